@@ -1,0 +1,27 @@
+# markora_gtest(NAME name LABEL plain|widget SOURCES ... LIBS ... [QT_MAIN])
+# QT_MAIN links a main() that creates a QGuiApplication on the offscreen platform,
+# for plain code that renders text with Qt.
+function(markora_gtest)
+  cmake_parse_arguments(T "QT_MAIN" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} markora_test_qtmain GTest::gtest)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${MARKORA_TEST_ENV}")
+endfunction()
+
+# markora_qttest(NAME name SOURCES ... LIBS ...): a Qt Test program, one CTest entry.
+function(markora_qttest)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS widget
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${MARKORA_TEST_ENV}")
+endfunction()
