@@ -1,0 +1,31 @@
+#pragma once
+
+#include "output/ExportPorts.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace markora {
+
+// Modal error boxes with one OK button. ShowErrorBox is the program's own
+// message (caption "Fehler", centred on the screen); ShowApplicationError is the
+// default display of a failed command, captioned with the application's title
+// (QGuiApplication::applicationDisplayName).
+class QtMessages final : public IMessages {
+public:
+    void ShowErrorBox(const std::string& text) override;
+    void ShowApplicationError(const std::string& text) override;
+};
+
+void ShowErrorMessage(const QString& caption, const QString& text);
+
+// The wait cursor as Qt's override cursor, which every window of the program
+// shows. Hide undoes one Show.
+class QtWaitCursor final : public IWaitCursor {
+public:
+    void Show() override;
+    void Hide() override;
+};
+
+} // namespace markora

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "output/ExportPorts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
+namespace markora {
+
+// The filter string of the design's dialogs ("PNG (*.png)|*.png|...") as Qt
+// name filters. Windows' "*.*" means every file; Qt would take it literally and
+// hide names without a dot, so it becomes "*".
+QStringList NameFiltersFromDialogFilter(const QString& filter);
+
+// The save dialog SaveBMP: Qt's own (non-native) file dialog, kept for the
+// whole life of the tool window, so that each use starts from the file name and
+// file type of the last successful one. It asks before an existing file is
+// replaced and completes a name typed without extension with DefaultExt.
+class QtSaveDialog final : public ISaveDialog {
+public:
+    static constexpr const char* kDefaultTitle = "Bildschirminhalt speichern";
+    static constexpr const char* kDefaultFilter =
+        "PNG (*.png)|*.png|JPEG (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*";
+    static constexpr const char* kDefaultExt = "jpg";
+
+    explicit QtSaveDialog(QWidget* parent = nullptr);
+    ~QtSaveDialog() override;
+
+    std::optional<std::string> Execute() override;
+
+    // The interface texts replace the German title at the first activation.
+    void SetTitle(const QString& title);
+    QString Title() const;
+
+    // The dialog itself, for tests that drive it.
+    QFileDialog* Dialog() const { return dialog_.get(); }
+
+private:
+    std::unique_ptr<QFileDialog> dialog_;
+    QString lastFile_;
+    QString lastFilter_;
+};
+
+} // namespace markora
