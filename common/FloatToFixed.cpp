@@ -81,7 +81,9 @@ std::string FloatToFixed(int width, int decimals, long double x) {
 
     std::string text;
     // The sign stays even when every digit rounded away: -0.04 shows as -0.0.
-    if (x < 0) text += '-';
+    // A negative zero keeps it too, since that is what reading "-0.0" back gives;
+    // otherwise a number field left twice would change from -0,0 to 0,0.
+    if (std::signbit(x)) text += '-';
     text += intPart;
     if (decimals > 0) {
         text += '.';

@@ -4,7 +4,7 @@
 
 namespace markora {
 
-// x as fixed-point text: "-" before a negative value, at least one digit before
+// x as fixed-point text: "-" before a negative value (negative zero included), at least one digit before
 // the point, exactly `decimals` digits after a "." (no point when decimals is 0),
 // no thousands separators, blanks on the left up to `width` characters (a width
 // above 255 counts as 255).

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"noDecimalsNoPoint", 0, 0, 12.8L, "13"},
         FixedCase{"twoDecimalsPadsZero", 0, 2, 12.8L, "12.80"},
         FixedCase{"zero", 0, 1, 0.0L, "0.0"},
-        FixedCase{"negativeZeroIsNotNegative", 0, 1, -0.0L, "0.0"},
+        FixedCase{"negativeZeroKeepsSign", 0, 1, -0.0L, "-0.0"},
         FixedCase{"halfAtUnitsGoesUpInMagnitude", 0, 0, -2.5L, "-3"},
         FixedCase{"carryThroughNines", 0, 2, 9.995L, "10.00"},
         FixedCase{"belowLastPlaceRoundsUp", 0, 1, 0.05L, "0.1"},
