@@ -1,0 +1,11 @@
+add_library(markora_palette STATIC
+  ToolForm.cpp
+  Glyphs.cpp
+  Program.cpp
+)
+target_link_libraries(markora_palette PUBLIC markora_palette_core markora_surface markora_dialogs
+  markora_platform_core Qt6::Widgets)
+
+add_executable(markora main.cpp)
+target_link_libraries(markora PRIVATE markora_palette)
+set_target_properties(markora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -1,0 +1,57 @@
+#include "palette/Program.h"
+
+#include "dialogs/Shells.h"
+#include "palette/ToolForm.h"
+#include "platform/InstanceLock.h"
+#include "platform/ScreenCapture.h"
+#include "surface/ScreenForm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace markora {
+
+Forms::Forms() = default;
+Forms::~Forms() {
+    // The surface reads the tool window's state: it goes first.
+    ScreenForm.reset();
+    InfoBox.reset();
+    MeldForm.reset();
+    EinstellungenForm.reset();
+    ToolForm.reset();
+}
+
+std::unique_ptr<Forms> CreateForms(std::unique_ptr<IScreenCapture> capture) {
+    auto forms = std::make_unique<Forms>();
+    forms->ToolForm = std::make_unique<TToolForm>(std::move(capture));
+    forms->EinstellungenForm = std::make_unique<TEinstellungenForm>();
+    forms->MeldForm = std::make_unique<TMeldForm>();
+    forms->ScreenForm = std::make_unique<TScreenForm>(forms->ToolForm->State());
+    forms->ToolForm->AttachSurface(forms->ScreenForm.get());
+    forms->InfoBox = std::make_unique<TInfoBox>();
+    return forms;
+}
+
+int RunProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Before any window exists: one instance per user and desktop session.
+    InstanceLock guard(QStringLiteral("NoMultiMutex"));
+    if (!guard.TryAcquire()) {
+        QMessageBox::information(nullptr, QStringLiteral("Markora"),
+                                 QStringLiteral("Die Anwendung läuft bereits!"));
+        return 0;
+    }
+    QApplication::setApplicationName(QStringLiteral("Markora"));
+    QApplication::setQuitOnLastWindowClosed(false); // the tool window's close ends the program
+
+    auto forms = CreateForms(MakeQtScreenCapture());
+    TToolForm& tool = *forms->ToolForm;
+    tool.show();
+    // The first activation runs once the message loop shows the main form, even
+    // where no window manager ever activates it.
+    QTimer::singleShot(0, &tool, [&tool] { tool.FormActivate(); });
+    return app.exec();
+}
+
+} // namespace markora

@@ -1,0 +1,10 @@
+#include "palette/SettingsVars.h"
+
+namespace markora {
+
+SettingsVariables& Settings() {
+    static SettingsVariables settings;
+    return settings;
+}
+
+} // namespace markora

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace markora {
+
+// The program-wide settings, read at the tool window's first activation and
+// written when it closes. Start values are the first-start defaults.
+struct SettingsVariables {
+    int MauszeigerMode = 1; // 2 hides the pointer over the surface
+    bool AutoOpen = false;  // freeze right after start
+    bool AutoClose = false; // Done ends the program
+    int StiftdickeMode = 3; // width step
+    int FarbMode = 1;       // colour code
+    int WerkzeugMode = 1;   // stored tool code
+};
+
+SettingsVariables& Settings();
+
+} // namespace markora

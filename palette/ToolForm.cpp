@@ -1,0 +1,458 @@
+#include "palette/ToolForm.h"
+
+#include "palette/Glyphs.h"
+#include "palette/SettingsVars.h"
+#include "palette/ToolbarLayout.h"
+#include "platform/Ticks.h"
+#include "surface/ScreenForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+
+namespace markora {
+
+StartTexts& StartDoneTexts() {
+    static StartTexts texts{
+        {QStringLiteral("Start"), QStringLiteral("Fertig")},
+        {QStringLiteral("Bildschirm einfrieren und\r\nZeichenfunktion aktivieren"),
+         QStringLiteral("Zeichenfunktionen abschalten\r\nund Bildschirm wieder herstellen")}};
+    return texts;
+}
+
+namespace {
+
+// The form's own hints, German until the interface texts replace them.
+struct ButtonText {
+    const char* Name;
+    const char* Hint;
+    const char* MenuCaption;
+};
+
+const ButtonText kButtonTexts[] = {
+    {"Dicke1Btn", "Strichdicke 1", "&1"},
+    {"Dicke2Btn", "Strichdicke 2", "&2"},
+    {"Dicke3Btn", "Strichdicke 3", "&3"},
+    {"Dicke4Btn", "Strichdicke 4", "&4"},
+    {"MarkCol1Btn", "transparentes rot", "Transparentes rot"},
+    {"MarkCol2Btn", "transparentes gelb", "Transparentes gelb"},
+    {"MarkCol3Btn", "transparentes grün", "Transparentes grün"},
+    {"MarkCol5Btn", "transparentes blau", "Transparentes blau"},
+    {"DeckCol1Btn", "deckendes rot", "Deckendes rot"},
+    {"DeckCol2Btn", "deckendes gelb", "Deckendes gelb"},
+    {"DeckCol3Btn", "deckendes grün", "Deckendes grün"},
+    {"DeckCol5Btn", "deckendes blau", "Deckendes blau"},
+    {"StiftBtn", "Zeichenstift", "Stift"},
+    {"SchwammBtn", "Radiergummi", "Radiergummi"},
+    {"LinieBtn", "Linie", "Linie"},
+    {"PfeilBtn", "Pfeil", "Pfeil"},
+    {"RechteckBtn", "Rechteck", "Rechteck"},
+    {"DoppelpfeilBtn", "Doppelpfeil", "Doppelpfeil"},
+    {"EllipseBtn", "Ellipse", "Ellipse"},
+    {"TextBtn", "Text", "Text"},
+    {"HaekchenBtn", "Häkchen", "Häkchen"},
+    {"KreuzBtn", "Kreuz", "Kreuz"},
+    {"RueckgaengigBtn", "Rückgängig", "Rückgängig"},
+    {"ClearBtn", "Alles löschen", "Alles löschen"},
+    {"DruckBtn", "Drucken", "Drucken..."},
+    {"SaveBtn", "Speichern", "Speichern..."},
+    {"ClipBtn", "In die Zwischenablage", "In die Zwischenablage"},
+    {"InfoBtn", "Info / Einstellungen / Hilfe", "Info / Einstellungen / Hilfe"},
+};
+
+const ButtonText& TextsOf(const char* name) {
+    for (const auto& t : kButtonTexts)
+        if (qstrcmp(t.Name, name) == 0) return t;
+    static const ButtonText none{"", "", ""};
+    return none;
+}
+
+// The command buttons: button name, menu item name, shortcut, image.
+struct Command {
+    const char* Button;
+    const char* MenuItem;
+    const char* Shortcut;
+    int Image;
+};
+const Command kCommands[] = {
+    {"RueckgaengigBtn", "Rckgngig1", "Ctrl+Backspace", 16},
+    {"ClearBtn", "Alleslschen1", "Ctrl+Del", 14},
+    {"DruckBtn", "Drucken1", "Ctrl+P", 21},
+    {"SaveBtn", "Speichern1", "Ctrl+S", 13},
+    {"ClipBtn", "IndieZwischenablage1", "Ctrl+C", 12},
+    {"InfoBtn", "Info1", "F1", 22},
+};
+
+// Moving onto these buttons leaves the outline on the surface.
+bool KeepsFeedback(const QObject* o) {
+    const QString n = o->objectName();
+    return n == QLatin1String("DoppelpfeilBtn") || n == QLatin1String("EllipseBtn") ||
+           n == QLatin1String("HaekchenBtn") || n == QLatin1String("KreuzBtn");
+}
+
+} // namespace
+
+TToolForm::TToolForm(std::unique_ptr<IScreenCapture> capture, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      capture_(std::move(capture)) {
+    FormCreate();
+}
+
+TToolForm::~TToolForm() = default;
+
+void TToolForm::FormCreate() {
+    setObjectName(QStringLiteral("ToolForm"));
+    setWindowTitle(QStringLiteral("Markora"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11); // 8 points at 96 dpi
+    setFont(font);
+    ShowError = [this](const QString& caption, const QString& text) {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+
+    detachedSurface_ = std::make_unique<DrawingSurface>(state_);
+    logic_ = std::make_unique<ToolWindowLogic>(state_, *detachedSurface_);
+
+    firstActivation_ = true;
+    startFertigBtn_ = new QPushButton(this);
+    startFertigBtn_->setObjectName(QStringLiteral("StartFertigBtn"));
+    startFertigBtn_->setGeometry(0, 0, kToolWindowClientWidth, kCollapsedClientHeight);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11);
+    startFertigBtn_->setFont(arial);
+    connect(startFertigBtn_, &QPushButton::clicked, this, [this] { StartFertigBtnClick(); });
+    // Esc presses the Start/Done button while the tool window has the focus.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { StartFertigBtnClick(); });
+
+    BuildToolbar();
+    BuildPopupMenu();
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(250);
+    connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    CollapseToolWindow();
+    PlaceTopRight();
+    state_.ToolCode = ToolCodes::None;
+    installEventFilter(this);
+    setMouseTracking(true);
+}
+
+void TToolForm::BuildToolbar() {
+    toolBar1_ = new QWidget(this);
+    toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
+    const TRect last = ToolButtonRect(13, 1);
+    toolBar1_->setGeometry(kToolbarLeft, kToolbarTop, 2 * kToolButtonWidth, last.Bottom);
+    toolBar1_->setMouseTracking(true);
+    toolBar1_->installEventFilter(this);
+
+    auto makeButton = [this](const char* name, int image) {
+        auto* b = new QToolButton(toolBar1_);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoRaise(true); // flat, no edges
+        b->setIcon(ToolIcon(image));
+        b->setIconSize(QSize(kGlyphSize, kGlyphSize));
+        b->setToolTip(QString::fromUtf8(TextsOf(name).Hint));
+        b->setFocusPolicy(Qt::NoFocus);
+        for (const auto& slot : kToolbarSlots)
+            if (qstrcmp(slot.Button, name) == 0) {
+                const TRect r = ToolButtonRect(slot.Row, slot.Column);
+                b->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+            }
+        b->installEventFilter(this);
+        buttons_.insert(QLatin1String(name), b);
+        return b;
+    };
+    auto group = [this]() {
+        auto* g = new QButtonGroup(this);
+        g->setExclusive(true);
+        return g;
+    };
+    QButtonGroup* widths = group();
+    for (int i = 0; i < int(kWidthSteps.size()); ++i) {
+        QToolButton* b = makeButton(kWidthSteps[i].Button, kWidthSteps[i].Image);
+        b->setCheckable(true);
+        widths->addButton(b);
+        connect(b, &QToolButton::clicked, this, [this, i] { SelectWidthStep(i); });
+    }
+    QButtonGroup* colours = group();
+    for (int i = 0; i < int(kColours.size()); ++i) {
+        QToolButton* b = makeButton(kColours[i].Button, kColours[i].Image);
+        b->setCheckable(true);
+        colours->addButton(b);
+        connect(b, &QToolButton::clicked, this, [this, i] { SelectColour(i); });
+    }
+    QButtonGroup* tools = group();
+    for (int i = 0; i < int(kTools.size()); ++i) {
+        QToolButton* b = makeButton(kTools[i].Button, kTools[i].Image);
+        b->setCheckable(true);
+        tools->addButton(b);
+        connect(b, &QToolButton::clicked, this, [this, i] { SelectTool(i); });
+    }
+    for (const auto& c : kCommands) {
+        QToolButton* b = makeButton(c.Button, c.Image);
+        const QString name = QLatin1String(c.Button);
+        connect(b, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
+    }
+    CommandHandlers.insert(QStringLiteral("RueckgaengigBtn"), [this] { RueckgaengigBtnClick(); });
+    CommandHandlers.insert(QStringLiteral("ClearBtn"), [this] { ClearBtnClick(); });
+}
+
+QAction* TToolForm::AddMenuItem(QMenu* menu, const char* name, const QString& caption,
+                                const char* shortcut, int image, std::function<void()> handler) {
+    auto* a = new QAction(caption, menu);
+    a->setObjectName(QLatin1String(name));
+    if (shortcut) a->setShortcut(QKeySequence(QLatin1String(shortcut)));
+    // The shortcuts work whichever of the program's windows has the focus.
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    if (image >= 0) a->setIcon(ToolIcon(image));
+    connect(a, &QAction::triggered, this, [handler] { handler(); });
+    menu->addAction(a);
+    addAction(a); // keeps the shortcut alive while the menu is closed
+    menuItems_.insert(QLatin1String(name), a);
+    return a;
+}
+
+void TToolForm::BuildPopupMenu() {
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { HideToolFeedback(); });
+    startFertig1_ = AddMenuItem(popupMenu1_, "StartFertig1", QStringLiteral("Fertig"), "F9", -1,
+                                [this] { StartFertigBtnClick(); });
+    popupMenu1_->addSeparator();
+
+    QMenu* widths = popupMenu1_->addMenu(QStringLiteral("Strichdicke"));
+    widths->setObjectName(QStringLiteral("Strichdicke1"));
+    widthGroup_ = new QActionGroup(this);
+    for (int i = 0; i < int(kWidthSteps.size()); ++i) {
+        const auto& w = kWidthSteps[i];
+        QAction* a = AddMenuItem(widths, w.MenuItem, QString::fromUtf8(TextsOf(w.Button).MenuCaption),
+                                 w.Shortcut, w.Image, [this, i] { SelectWidthStep(i); });
+        a->setCheckable(true);
+        widthGroup_->addAction(a);
+    }
+    QMenu* colours = popupMenu1_->addMenu(QStringLiteral("Farbe"));
+    colours->setObjectName(QStringLiteral("Farbe1"));
+    colourGroup_ = new QActionGroup(this);
+    for (int i = 0; i < int(kColours.size()); ++i) {
+        const auto& c = kColours[i];
+        if (i == 4) colours->addSeparator();
+        QAction* a = AddMenuItem(colours, c.MenuItem, QString::fromUtf8(TextsOf(c.Button).MenuCaption),
+                                 c.Shortcut, c.Image, [this, i] { SelectColour(i); });
+        a->setCheckable(true);
+        colourGroup_->addAction(a);
+    }
+    popupMenu1_->addSeparator();
+    // The menu lists the double arrow before the rectangle, unlike the toolbar.
+    toolGroup_ = new QActionGroup(this);
+    for (int stored : {1, 2, 3, 4, 6, 5, 7, 8, 9, 10}) {
+        int i = 0;
+        while (kTools[i].Stored != stored) ++i;
+        const auto& t = kTools[i];
+        QAction* a = AddMenuItem(popupMenu1_, t.MenuItem,
+                                 QString::fromUtf8(TextsOf(t.Button).MenuCaption), t.Shortcut,
+                                 t.Image, [this, i] { SelectTool(i); });
+        a->setCheckable(true);
+        toolGroup_->addAction(a);
+    }
+    popupMenu1_->addSeparator();
+    for (const auto& c : kCommands) {
+        if (qstrcmp(c.Button, "InfoBtn") == 0) popupMenu1_->addSeparator();
+        const QString name = QLatin1String(c.Button);
+        AddMenuItem(popupMenu1_, c.MenuItem, QString::fromUtf8(TextsOf(c.Button).MenuCaption),
+                    c.Shortcut, c.Image, [this, name] { RunCommand(name); });
+    }
+}
+
+void TToolForm::RunCommand(const QString& name) {
+    const auto handler = CommandHandlers.value(name);
+    if (handler) handler();
+}
+
+void TToolForm::AttachSurface(TScreenForm* surface) {
+    surface_ = surface;
+    logic_ = std::make_unique<ToolWindowLogic>(state_, surface->Drawing());
+    logic_->RepaintSurface = [surface] { surface->RepaintAll(); };
+    logic_->CursorPos = [surface]() -> TPoint {
+        // A hidden surface gets no outline: it would stay in the kept picture that
+        // Save and Copy still hand out after Done.
+        if (!surface->isVisible()) return {-1, -1};
+        const QPoint p =
+            surface->Img1()->ToPicture(surface->Img1()->mapFromGlobal(QCursor::pos()));
+        return {p.x(), p.y()};
+    };
+    surface->SetPopupMenu(popupMenu1_);
+    surface->PointerMode = [] { return Settings().MauszeigerMode; };
+    // Closing the surface other than by Done ends the program.
+    surface->OnClosedByUser = [this] { close(); };
+    detachedSurface_.reset();
+}
+
+void TToolForm::SetClientHeight(int h) { setFixedSize(kToolWindowClientWidth, h); }
+
+void TToolForm::UpdateStartDoneButton() {
+    const int i = state_.FreezeState == FreezeStates::Frozen ? 1 : 0;
+    startFertigBtn_->setText(StartDoneTexts().Captions[i]);
+    startFertigBtn_->setToolTip(StartDoneTexts().Hints[i]);
+    startFertig1_->setText(startFertigBtn_->text());
+}
+
+void TToolForm::CollapseToolWindow() {
+    SetClientHeight(kCollapsedClientHeight);
+    toolBar1_->hide();
+    state_.FreezeState = FreezeStates::Collapsed;
+    UpdateStartDoneButton();
+}
+
+void TToolForm::ExpandToolWindow() {
+    SetClientHeight(ExpandedClientHeight());
+    toolBar1_->show();
+    state_.FreezeState = FreezeStates::Frozen;
+    UpdateStartDoneButton();
+}
+
+void TToolForm::PlaceTopRight() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect g = screen->geometry();
+    move(g.x() + g.width() - frameGeometry().width(), g.y());
+}
+
+bool TToolForm::FreezeScreen() {
+    if (!surface_) return false;
+    // The tool window must not be part of the picture: hide it and give the
+    // windows beneath 50 ms to repaint.
+    hide();
+    ProcessMessages();
+    DelayMs(50);
+    QString error;
+    const bool ok = capture_ && capture_->Capture(state_.OriginalImage, error);
+    show();
+    raise();
+    if (!ok) {
+        // Never show a black or stale picture as if the freeze had worked.
+        ShowError(QStringLiteral("Fehler"),
+                  error.isEmpty() ? QStringLiteral("Der Bildschirminhalt konnte nicht gelesen werden.")
+                                  : error);
+        return false;
+    }
+    logic_->AdoptFrozenScreen();
+    surface_->ShowCovering();
+    return true;
+}
+
+void TToolForm::StartFertigBtnClick() {
+    switch (state_.FreezeState) {
+    case FreezeStates::Collapsed:
+        if (!FreezeScreen()) return;
+        raise();
+        activateWindow();
+        ExpandToolWindow();
+        break;
+    case FreezeStates::Frozen:
+        if (Settings().AutoClose) {
+            close();
+            return;
+        }
+        state_.FreezeState = FreezeStates::Finishing;
+        if (surface_ && surface_->isVisible()) surface_->close();
+        CollapseToolWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void TToolForm::Timer1Timer() {
+    timer1_->stop();
+    ProcessMessages();
+    StartFertigBtnClick();
+}
+
+void TToolForm::ApplySettings() {
+    if (surface_) surface_->ApplyPointerStyle();
+    // Codes outside the tables select nothing and stay as they are.
+    for (int i = 0; i < int(kWidthSteps.size()); ++i)
+        if (kWidthSteps[i].Step == Settings().StiftdickeMode) SelectWidthStep(i);
+    for (int i = 0; i < int(kColours.size()); ++i)
+        if (kColours[i].Code == Settings().FarbMode) SelectColour(i);
+    for (int i = 0; i < int(kTools.size()); ++i)
+        if (kTools[i].Stored == Settings().WerkzeugMode) SelectTool(i);
+}
+
+void TToolForm::FormActivate() {
+    if (!firstActivation_) return;
+    firstActivation_ = false; // set first: the steps below may activate the window again
+    PlaceTopRight();
+    if (LoadSettings) LoadSettings(*this);
+    ApplySettings();
+    raise();
+    if (ApplyInterfaceTexts) ApplyInterfaceTexts(*this);
+    UpdateStartDoneButton();
+    if (Settings().AutoOpen) timer1_->start();
+}
+
+void TToolForm::SelectWidthStep(int index) {
+    const auto& w = kWidthSteps[index];
+    buttons_.value(QLatin1String(w.Button))->setChecked(true);
+    menuItems_.value(QLatin1String(w.MenuItem))->setChecked(true);
+    logic_->SelectWidth(w);
+}
+
+void TToolForm::SelectColour(int index) {
+    const auto& c = kColours[index];
+    buttons_.value(QLatin1String(c.Button))->setChecked(true);
+    menuItems_.value(QLatin1String(c.MenuItem))->setChecked(true);
+    logic_->SelectColour(c);
+}
+
+void TToolForm::SelectTool(int index) {
+    const auto& t = kTools[index];
+    buttons_.value(QLatin1String(t.Button))->setChecked(true);
+    menuItems_.value(QLatin1String(t.MenuItem))->setChecked(true);
+    logic_->SelectTool(t);
+}
+
+bool TToolForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    return QWidget::event(e);
+}
+
+bool TToolForm::eventFilter(QObject* watched, QEvent* e) {
+    const auto t = e->type();
+    if ((t == QEvent::MouseMove || t == QEvent::Enter || t == QEvent::HoverMove) &&
+        !KeepsFeedback(watched))
+        HideToolFeedback(); // ToolBar1MouseMove
+    return QWidget::eventFilter(watched, e);
+}
+
+void TToolForm::closeEvent(QCloseEvent* e) {
+    if (closing_) {
+        e->accept();
+        return;
+    }
+    closing_ = true;
+    if (surface_) surface_->hide();
+    state_.OriginalImage.SetSize(0, 0);
+    state_.UndoImage.SetSize(0, 0);
+    if (SaveSettings) SaveSettings(*this);
+    e->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace markora

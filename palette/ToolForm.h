@@ -1,0 +1,121 @@
+#pragma once
+
+#include "palette/SelectionTables.h"
+#include "palette/ToolWindowLogic.h"
+#include "platform/ScreenCapture.h"
+#include "surface/ToolState.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace markora {
+
+class TScreenForm;
+
+// The Start/Done button's caption and hint by FreezeState 0 and 1. They start
+// German; the interface texts replace them at the first activation.
+struct StartTexts {
+    QString Captions[2];
+    QString Hints[2];
+};
+StartTexts& StartDoneTexts();
+
+// The tool window: a small stay-on-top palette at the top right of the screen.
+// Collapsed it is the Start button alone; while the screen is frozen it shows the
+// toolbar. It owns the tool, pen and freeze state and the frozen pictures.
+class TToolForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TToolForm(std::unique_ptr<IScreenCapture> capture, QWidget* parent = nullptr);
+    ~TToolForm() override;
+
+    // The drawing surface is created after the tool window; it is handed in here.
+    void AttachSurface(TScreenForm* surface);
+
+    TToolState& State() { return state_; }
+    ToolWindowLogic& Logic() { return *logic_; }
+    QMenu* PopupMenu1() { return popupMenu1_; }
+    QPushButton* StartFertigBtn() { return startFertigBtn_; }
+    QToolButton* Button(const char* name) const { return buttons_.value(QLatin1String(name)); }
+    QAction* MenuItem(const char* name) const { return menuItems_.value(QLatin1String(name)); }
+    QTimer* Timer1() { return timer1_; }
+    bool FirstActivation() const { return firstActivation_; }
+
+    // Error boxes ("Fehler"); tests hand in their own.
+    std::function<void(const QString& caption, const QString& text)> ShowError;
+    // Runs at the first activation after the stored settings were applied, and
+    // at close before the program ends; the settings store plugs in here.
+    std::function<void(TToolForm&)> LoadSettings;
+    std::function<void(TToolForm&)> SaveSettings;
+    std::function<void(TToolForm&)> ApplyInterfaceTexts;
+
+    void StartFertigBtnClick();
+    void Timer1Timer();
+    void FormActivate();
+    void CollapseToolWindow();
+    void ExpandToolWindow();
+    void UpdateStartDoneButton();
+    void HideToolFeedback() { logic_->HideToolFeedback(); }
+    void ShowToolFeedback() { logic_->ShowToolFeedback(); }
+    // False when the screen could not be read; then no surface is shown.
+    bool FreezeScreen();
+    void ClearBtnClick() { logic_->ClearBtnClick(); }
+    void RueckgaengigBtnClick() { logic_->RueckgaengigBtnClick(); }
+    // Applies StiftdickeMode, FarbMode and WerkzeugMode through the handlers.
+    void ApplySettings();
+
+    // One handler per width, colour and tool: button and menu item share it.
+    void SelectWidthStep(int index);
+    void SelectColour(int index);
+    void SelectTool(int index);
+    // Where the settings and the command handlers of later parts hook in.
+    QMap<QString, std::function<void()>> CommandHandlers;
+
+    // Puts the window at the top right of the primary screen, frame included.
+    void PlaceTopRight();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormCreate();
+    void BuildToolbar();
+    void BuildPopupMenu();
+    QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
+                         int image, std::function<void()> handler);
+    void RunCommand(const QString& name);
+    void SetClientHeight(int h);
+
+    TToolState state_;
+    std::unique_ptr<IScreenCapture> capture_;
+    std::unique_ptr<ToolWindowLogic> logic_;
+    std::unique_ptr<DrawingSurface> detachedSurface_; // until the real one is attached
+    TScreenForm* surface_ = nullptr;
+    bool firstActivation_ = true;
+    bool closing_ = false;
+
+    QPushButton* startFertigBtn_ = nullptr;
+    QWidget* toolBar1_ = nullptr;
+    QMenu* popupMenu1_ = nullptr;
+    QAction* startFertig1_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    QMap<QString, QToolButton*> buttons_;
+    QMap<QString, QAction*> menuItems_;
+    QActionGroup* widthGroup_ = nullptr;
+    QActionGroup* colourGroup_ = nullptr;
+    QActionGroup* toolGroup_ = nullptr;
+};
+
+} // namespace markora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace markora {
+
+// The single-instance guard. The lock lives in the user's private runtime folder
+// and is named after the display, so it covers one desktop session of one user;
+// the system releases it when the process dies, so a killed instance never
+// blocks the next start.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString& name);
+    ~InstanceLock();
+    // True when this process now holds the lock; false when another live process does.
+    bool TryAcquire();
+    QString Path() const { return path_; }
+
+    // The lock file's path for the given name and display, in folder.
+    static QString PathFor(const QString& folder, const QString& name, const QString& display);
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+} // namespace markora

@@ -1,0 +1,66 @@
+#include "platform/ScreenCapture.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstring>
+
+namespace markora {
+
+ScreenMetrics PrimaryScreenMetrics() {
+    ScreenMetrics m;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return m;
+    const QRect g = screen->geometry();
+    m.DevicePixelRatio = screen->devicePixelRatio();
+    m.LogicalLeft = g.x();
+    m.LogicalTop = g.y();
+    m.LogicalWidth = g.width();
+    m.LogicalHeight = g.height();
+    m.Width = qRound(g.width() * m.DevicePixelRatio);
+    m.Height = qRound(g.height() * m.DevicePixelRatio);
+    return m;
+}
+
+bool CopyImageToBitmap(const QImage& image, TBitmap& target) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return false;
+    const QImage rgb = image.format() == QImage::Format_RGB32 ||
+                               image.format() == QImage::Format_ARGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+    target.SetSize(rgb.width(), rgb.height());
+    target.SetDepth(image.depth() >= 24 ? 24 : image.depth());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* src = reinterpret_cast<const Pixel*>(rgb.constScanLine(y));
+        Pixel* dst = target.ScanLine(y);
+        // force opaque: a grab may carry an alpha byte the screen never shows
+        for (int x = 0; x < rgb.width(); ++x) dst[x] = src[x] | kOpaque;
+    }
+    return true;
+}
+
+namespace {
+
+class QtScreenCapture final : public IScreenCapture {
+public:
+    bool Capture(TBitmap& target, QString& error) override {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) {
+            error = QStringLiteral("Es ist kein Bildschirm vorhanden.");
+            return false;
+        }
+        const QPixmap shot = screen->grabWindow(0);
+        if (shot.isNull() || !CopyImageToBitmap(shot.toImage(), target)) {
+            error = QStringLiteral("Der Bildschirminhalt konnte nicht gelesen werden.");
+            return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<IScreenCapture> MakeQtScreenCapture() { return std::make_unique<QtScreenCapture>(); }
+
+} // namespace markora

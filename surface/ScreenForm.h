@@ -1,0 +1,55 @@
+#pragma once
+
+#include "surface/DrawingSurface.h"
+#include "surface/ImageView.h"
+#include "surface/ToolState.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+
+namespace markora {
+
+// The drawing surface: a borderless window over the whole primary screen showing
+// the surface picture, picture pixel (x, y) on screen pixel (x, y).
+class TScreenForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TScreenForm(TToolState& tools, QWidget* parent = nullptr);
+
+    DrawingSurface& Drawing() { return drawing_; }
+    TImage* Img1() { return img1_; }
+
+    // The tool window's context menu, used as this window's own.
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    // MauszeigerMode: 2 hides the pointer over the picture, anything else shows it.
+    std::function<int()> PointerMode;
+    // Runs when the surface is closed other than by the tool window's Done.
+    std::function<void()> OnClosedByUser;
+
+    void ApplyPointerStyle();
+    // Covers the primary screen exactly and shows the picture.
+    void ShowCovering();
+    void RepaintAll();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormShow();
+    void FormKeyDown(int key, TShiftState shift);
+    void FormKeyUp(int key, TShiftState shift);
+
+    TToolState& tools_;
+    DrawingSurface drawing_;
+    TImage* img1_;
+    QMenu* popupMenu_ = nullptr;
+};
+
+} // namespace markora

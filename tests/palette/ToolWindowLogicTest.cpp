@@ -1,0 +1,135 @@
+#include "palette/ToolWindowLogic.h"
+#include "canvas/CanvasTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace markora {
+namespace {
+
+using test::SamePixels;
+const TShiftState kNone;
+const TShiftState kLeft = TShiftState::ssLeft;
+
+class ToolWindowLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tools.PenWidth = 13;
+        tools.PenColor = RGB(0, 0, 255);
+        tools.PenMode = pmCopy;
+        tools.ToolCode = ToolCodes::Pen;
+        TBitmap screen;
+        screen.SetSize(80, 60);
+        test::FillNoise(screen, 11);
+        logic.CursorPos = [this] { return cursor; };
+        tools.OriginalImage.Assign(screen);
+        logic.AdoptFrozenScreen();
+        frozen.Assign(screen);
+    }
+    void Stroke(int x0, int y0, int x1, int y1) {
+        surface.Img1MouseMove(kNone, x0, y0);
+        surface.Img1MouseDown(mbLeft, kLeft, x0, y0);
+        surface.Img1MouseMove(kLeft, x1, y1);
+        surface.Img1MouseUp(mbLeft, kNone, x1, y1);
+    }
+    // What the user sees once the pointer has left the surface.
+    void PointerOff() { logic.HideToolFeedback(); }
+
+    TToolState tools;
+    DrawingSurface surface{tools};
+    ToolWindowLogic logic{tools, surface};
+    TBitmap frozen;
+    TPoint cursor{-1, -1};
+};
+
+TEST_F(ToolWindowLogicTest, FreezeMakesThreeIndependentCopiesAndClearsPositions) {
+    EXPECT_TRUE(SamePixels(tools.OriginalImage, frozen));
+    EXPECT_TRUE(SamePixels(tools.UndoImage, frozen));
+    EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
+    EXPECT_NE(surface.Picture().ScanLine(0), tools.OriginalImage.ScanLine(0));
+    Stroke(10, 10, 50, 40);
+    EXPECT_TRUE(SamePixels(tools.OriginalImage, frozen)) << "drawing never touches the original";
+    EXPECT_EQ(surface.UndoAnchorX, -1);
+}
+
+TEST_F(ToolWindowLogicTest, UndoRightAfterStartShowsTheFrozenScreen) {
+    surface.Img1MouseMove(kNone, 30, 30); // an outline is on the picture
+    logic.RueckgaengigBtnClick();
+    EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
+    EXPECT_EQ(surface.CurX, -1);
+}
+
+TEST_F(ToolWindowLogicTest, UndoRestoresThePictureBeforeThePressWithoutAnyOutline) {
+    Stroke(10, 10, 50, 10);
+    PointerOff();
+    TBitmap afterFirst;
+    afterFirst.Assign(surface.Picture());
+    Stroke(10, 30, 50, 30); // the press happens with the outline on the picture
+    surface.Img1MouseMove(kNone, 70, 50);
+    logic.RueckgaengigBtnClick();
+    EXPECT_TRUE(SamePixels(surface.Picture(), afterFirst));
+    // a second Undo gives the same picture again
+    logic.RueckgaengigBtnClick();
+    EXPECT_TRUE(SamePixels(surface.Picture(), afterFirst));
+    // and moving the pointer afterwards adds only the moving outline
+    surface.Img1MouseMove(kNone, 40, 40);
+    PointerOff();
+    EXPECT_TRUE(SamePixels(surface.Picture(), afterFirst));
+}
+
+TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {
+    Stroke(10, 10, 50, 10);
+    Stroke(10, 30, 50, 30);
+    PointerOff();
+    TBitmap drawn;
+    drawn.Assign(surface.Picture());
+    logic.ClearBtnClick();
+    EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
+    EXPECT_EQ(surface.CurX, -1);
+    EXPECT_EQ(surface.AnchorX, -1);
+    // Undo returns to the picture before the last press: the first stroke only.
+    logic.RueckgaengigBtnClick();
+    TBitmap firstOnly;
+    firstOnly.Assign(frozen);
+    {
+        TToolState t2;
+        t2.PenWidth = 13;
+        t2.PenColor = RGB(0, 0, 255);
+        t2.ToolCode = ToolCodes::Pen;
+        t2.OriginalImage.Assign(frozen);
+        DrawingSurface s2(t2);
+        s2.Picture().Assign(frozen);
+        s2.Img1MouseDown(mbLeft, kLeft, 10, 10);
+        s2.Img1MouseMove(kLeft, 50, 10);
+        s2.Img1MouseUp(mbLeft, kNone, 50, 10);
+        s2.TrackPointer(kNone, -1, -1);
+        firstOnly.Assign(s2.Picture());
+    }
+    EXPECT_TRUE(SamePixels(surface.Picture(), firstOnly));
+}
+
+TEST_F(ToolWindowLogicTest, ShowToolFeedbackDrawsTheOutlineAtThePointerAndHideRemovesIt) {
+    cursor = {40, 30};
+    logic.ShowToolFeedback();
+    EXPECT_EQ(surface.CurX, 40);
+    EXPECT_FALSE(SamePixels(surface.Picture(), frozen));
+    // a width change in between: hide with the old size, show with the new
+    logic.HideToolFeedback();
+    tools.PenWidth = 21;
+    logic.ShowToolFeedback();
+    logic.HideToolFeedback();
+    EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
+}
+
+TEST_F(ToolWindowLogicTest, ClearAndUndoWorkBeforeAnyFreeze) {
+    TToolState fresh;
+    DrawingSurface s(fresh);
+    ToolWindowLogic l(fresh, s);
+    l.ClearBtnClick();
+    l.RueckgaengigBtnClick();
+    l.HideToolFeedback();
+    l.ShowToolFeedback();
+    EXPECT_TRUE(s.Picture().Empty());
+}
+
+} // namespace
+} // namespace markora
