@@ -13,9 +13,13 @@ QStringList NameFiltersFromDialogFilter(const QString& filter) {
         QStringList list = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (QString& p : list)
             if (p == QLatin1String("*.*")) p = QStringLiteral("*");
-        // Qt reads the patterns from the last parentheses of a filter, so the
-        // description keeps its own text and the real patterns follow it.
-        result << QStringLiteral("%1 (%2)").arg(parts[i], list.join(QLatin1Char(' ')));
+        // Qt reads the patterns from the parentheses of the shown text, so those
+        // must hold the converted patterns, not the description's "*.*".
+        QString description = parts[i].trimmed();
+        const int open = description.lastIndexOf(QLatin1Char('('));
+        if (description.endsWith(QLatin1Char(')')) && open >= 0)
+            description = description.left(open).trimmed();
+        result << QStringLiteral("%1 (%2)").arg(description, list.join(QLatin1Char(' ')));
     }
     return result;
 }
