@@ -4,7 +4,7 @@ add_library(markora_palette STATIC
   Program.cpp
 )
 target_link_libraries(markora_palette PUBLIC markora_palette_core markora_surface markora_dialogs
-  markora_platform_core Qt6::Widgets)
+  markora_platform_core markora_platform_x11 Qt6::Widgets)
 
 add_executable(markora main.cpp)
 target_link_libraries(markora PRIVATE markora_palette)

@@ -4,6 +4,7 @@
 #include "palette/SettingsVars.h"
 #include "palette/ToolbarLayout.h"
 #include "platform/Ticks.h"
+#include "platform/X11Stacking.h"
 #include "surface/ScreenForm.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace markora {
 
@@ -353,7 +355,17 @@ bool TToolForm::FreezeScreen() {
     }
     logic_->AdoptFrozenScreen();
     surface_->ShowCovering();
+    KeepAboveSurface(true);
     return true;
+}
+
+void TToolForm::KeepAboveSurface(bool keep) {
+    // Window managers put a focused window that covers the whole screen in a layer
+    // above "stay on top" windows. A window stays above the window it belongs to,
+    // so while the surface is shown the tool window is made its transient.
+    if (!surface_) return;
+    SetTransientFor(this, keep ? surface_ : nullptr);
+    raise();
 }
 
 void TToolForm::StartFertigBtnClick() {
@@ -371,6 +383,7 @@ void TToolForm::StartFertigBtnClick() {
         }
         state_.FreezeState = FreezeStates::Finishing;
         if (surface_ && surface_->isVisible()) surface_->close();
+        KeepAboveSurface(false);
         CollapseToolWindow();
         break;
     default:

@@ -97,6 +97,7 @@ private:
                          int image, std::function<void()> handler);
     void RunCommand(const QString& name);
     void SetClientHeight(int h);
+    void KeepAboveSurface(bool keep);
 
     TToolState state_;
     std::unique_ptr<IScreenCapture> capture_;

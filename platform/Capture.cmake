@@ -4,3 +4,8 @@ add_library(markora_platform_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Ticks.cpp
 )
 target_link_libraries(markora_platform_core PUBLIC markora_canvas Qt6::Gui)
+
+find_package(X11 REQUIRED)
+add_library(markora_platform_x11 STATIC ${CMAKE_CURRENT_LIST_DIR}/X11Stacking.cpp)
+target_link_libraries(markora_platform_x11 PUBLIC Qt6::Widgets PRIVATE X11::X11)
+target_include_directories(markora_platform_x11 PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through CTest: the plain
+# and widget tests also under AddressSanitizer and UndefinedBehaviorSanitizer (in
+# build-asan/), then the whole suite, ending with CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMARKORA_SANITIZE=ON -DMARKORA_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+echo "== sanitizer run (plain and widget tests)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan -L 'plain|widget' -j"$jobs" --output-on-failure
+
+echo "== full run"
+ctest --test-dir build -j"$jobs" --output-on-failure

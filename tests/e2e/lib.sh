@@ -1,0 +1,109 @@
+# Shared helpers of the end-to-end tests: a private X server (Xvfb), an optional
+# window manager, a fresh home for the program, and pixel reads from screenshots.
+set -euo pipefail
+
+E2E_WM=${E2E_WM:-openbox}
+E2E_W=${E2E_W:-1280}
+E2E_H=${E2E_H:-800}
+MARKORA=${MARKORA:?path to the markora binary}
+WORK=$(mktemp -d /tmp/markora-e2e.XXXXXX)
+PIDS=()
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "-- $*"; }
+
+cleanup() {
+    for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_x() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+        # -noreset: the root window must keep its picture when a client disconnects
+        Xvfb :$n -screen 0 ${E2E_W}x${E2E_H}x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+        PIDS+=($!)
+        disown
+        export DISPLAY=:$n
+        for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+        xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+        break
+    done
+    if [ "$E2E_WM" = openbox ]; then
+        openbox >"$WORK/wm.log" 2>&1 &
+        PIDS+=($!)
+        disown
+        sleep 0.5
+    fi
+}
+
+# A known picture on the root window: a gradient, so every pixel tells its place.
+set_background() {
+    convert -size ${E2E_W}x${E2E_H} gradient:'#204080'-'#e0c040' "$WORK/bg.png"
+    display -window root "$WORK/bg.png" >/dev/null 2>&1 || true
+    sleep 0.3
+}
+
+start_markora() {
+    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    "$MARKORA" >"$WORK/markora.log" 2>&1 &
+    MARKORA_PID=$!
+    PIDS+=($MARKORA_PID)
+    disown
+    wait_for "tool window" tool_window_id
+}
+
+# wait_for DESCRIPTION COMMAND...: retries the command for up to 10 s.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for $what"
+}
+
+# The program's windows by their size: the tool window is 52 pixels wide.
+window_of_width() {
+    local pid=$1 width=$2 id
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null); do
+        if xwininfo -id "$id" | grep -q "Width: $width\$"; then echo "$id"; return 0; fi
+    done
+    return 1
+}
+tool_window_id() { window_of_width "$MARKORA_PID" 52; }
+surface_id() { window_of_width "$MARKORA_PID" "$E2E_W"; }
+no_surface() { ! surface_id; }
+
+# Client area's top-left corner on the screen (xwininfo is exact under a WM).
+window_origin() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'
+}
+
+click_start_done() {
+    local id x y
+    id=$(tool_window_id) || fail "no tool window"
+    read -r x y < <(window_origin "$id")
+    xdotool mousemove $((x + 26)) $((y + 11)) click 1
+}
+
+screenshot() { import -window root "$1"; }
+
+# pixel FILE X Y -> "RRGGBB"
+pixel() {
+    convert "$1" -crop 1x1+$2+$3 -depth 8 txt:- | awk 'NR==2{print substr($3,2,6)}'
+}
+
+expect_pixel() {
+    local file=$1 x=$2 y=$3 want=$4 got
+    got=$(pixel "$file" "$x" "$y")
+    [ "${got^^}" = "${want^^}" ] || fail "pixel ($x,$y) is $got, expected $want ($5)"
+}
+
+# The colour of a pixel after AND with pure red: red kept, green and blue gone.
+and_red() { printf '%s0000' "${1:0:2}"; }
