@@ -2,6 +2,7 @@
 
 #include "output/ExportError.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <exception>
@@ -79,27 +80,46 @@ void TermDestination(j_compress_ptr cinfo) {
     FlushOrFail(cinfo, dest->buffer.size() - dest->pub.free_in_buffer);
 }
 
+// libjpeg-turbo reads the 0xFFRRGGBB words in place (bytes B, G, R, X on a
+// little-endian machine) and converts them exactly as it converts 24-bit RGB
+// rows, so the file is the same and no copy of the picture is made.
+#if defined(JCS_EXTENSIONS)
+constexpr bool kReadPixelsInPlace = std::endian::native == std::endian::little;
+#else
+constexpr bool kReadPixelsInPlace = false;
+#endif
+
 // Everything between setjmp and the possible longjmp lives in this separate
 // frame, so WriteJpeg has no locals that the jump could leave stale.
 void Compress(jpeg_compress_struct& cinfo, const PixelView& picture, std::vector<JSAMPLE>& row) {
     cinfo.image_width = static_cast<JDIMENSION>(picture.Width);
     cinfo.image_height = static_cast<JDIMENSION>(picture.Height);
+#if defined(JCS_EXTENSIONS)
+    cinfo.input_components = kReadPixelsInPlace ? 4 : 3;
+    cinfo.in_color_space = kReadPixelsInPlace ? JCS_EXT_BGRX : JCS_RGB;
+#else
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
+#endif
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, kQuality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         const Pixel* pixels = picture.Row(static_cast<int>(cinfo.next_scanline));
-        JSAMPLE* out = row.data();
-        for (int x = 0; x < picture.Width; ++x) {
-            const Pixel p = pixels[x];
-            out[0] = static_cast<JSAMPLE>(p >> 16);
-            out[1] = static_cast<JSAMPLE>(p >> 8);
-            out[2] = static_cast<JSAMPLE>(p);
-            out += 3;
+        JSAMPROW rows[1];
+        if constexpr (kReadPixelsInPlace) {
+            rows[0] = reinterpret_cast<JSAMPLE*>(const_cast<Pixel*>(pixels));
+        } else {
+            JSAMPLE* out = row.data();
+            for (int x = 0; x < picture.Width; ++x) {
+                const Pixel p = pixels[x];
+                out[0] = static_cast<JSAMPLE>(p >> 16);
+                out[1] = static_cast<JSAMPLE>(p >> 8);
+                out[2] = static_cast<JSAMPLE>(p);
+                out += 3;
+            }
+            rows[0] = row.data();
         }
-        JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -114,7 +134,7 @@ struct CompressGuard {
 
 void WriteJpeg(const PixelView& picture, ByteSink& sink) {
     if (picture.IsEmpty()) throw ExportError("JPEG-Fehler: leeres Bild");
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width) * 3);
+    std::vector<JSAMPLE> row(kReadPixelsInPlace ? 0 : static_cast<std::size_t>(picture.Width) * 3);
     SinkDestination dest;
     dest.sink = &sink;
     dest.buffer.resize(kOutputBufferSize);

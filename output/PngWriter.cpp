@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -107,11 +108,18 @@ private:
 void SubFilterRgbRow(const Pixel* pixels, int width, std::uint8_t* out) {
     *out++ = kFilterSub;
     Pixel left = 0;
+    // All three bytes of a pixel at once: a subtraction per byte without
+    // borrows between them (the high bit of each byte is handled apart), then
+    // R, G, B moved to the first three bytes in memory and stored as one word.
+    // The word's fourth byte lands on the next pixel's first byte, which the
+    // next step overwrites; the caller leaves one spare byte after the batch.
+    constexpr Pixel kHigh = 0x80808080u;
     for (int x = 0; x < width; ++x) {
         const Pixel p = pixels[x];
-        out[0] = static_cast<std::uint8_t>((p >> 16) - (left >> 16));
-        out[1] = static_cast<std::uint8_t>((p >> 8) - (left >> 8));
-        out[2] = static_cast<std::uint8_t>(p - left);
+        const Pixel diff = ((p | kHigh) - (left & ~kHigh)) ^ ((p ^ ~left) & kHigh);
+        std::uint32_t rgbFirst = diff << 8;
+        if constexpr (std::endian::native == std::endian::little) rgbFirst = __builtin_bswap32(rgbFirst);
+        std::memcpy(out, &rgbFirst, 4);
         out += 3;
         left = p;
     }
@@ -172,7 +180,7 @@ void WritePng(const PixelView& picture, ByteSink& sink) {
     IdatStream idat(sink);
     const std::size_t filteredRow = rowBytes + 1;
     const std::size_t rowsPerBatch = std::max<std::size_t>(1, kBatchBytes / filteredRow);
-    std::vector<std::uint8_t> batch(filteredRow * rowsPerBatch);
+    std::vector<std::uint8_t> batch(filteredRow * rowsPerBatch + 1); // + 1: see SubFilterRgbRow
     for (int y = 0; y < picture.Height;) {
         std::size_t used = 0;
         for (std::size_t r = 0; r < rowsPerBatch && y < picture.Height; ++r, ++y) {
