@@ -3,22 +3,40 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
 
 namespace markora {
 
-void ShowErrorMessage(const QString& caption, const QString& text) {
-    // No parent: a parentless box is centred on the screen, and it stays usable
-    // while the full-screen drawing surface is up.
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+namespace {
+
+// QMessageBox takes its final size only as it is shown, and Qt then centres it
+// over its parent; the screen's centre can be set only after that, and before
+// the window appears, so it does not jump.
+class ScreenCentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (QScreen* s = screen()) move(pos() + s->geometry().center() - frameGeometry().center());
+    }
+};
+
+} // namespace
+
+void ShowErrorMessage(QWidget* parent, const QString& caption, const QString& text) {
+    ScreenCentredMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
 void QtMessages::ShowErrorBox(const std::string& text) {
-    ShowErrorMessage(QStringLiteral("Fehler"), QString::fromStdString(text));
+    ShowErrorMessage(parent_, QStringLiteral("Fehler"), QString::fromStdString(text));
 }
 
 void QtMessages::ShowApplicationError(const std::string& text) {
-    ShowErrorMessage(QGuiApplication::applicationDisplayName(), QString::fromStdString(text));
+    ShowErrorMessage(parent_, QGuiApplication::applicationDisplayName(), QString::fromStdString(text));
 }
 
 void QtWaitCursor::Show() {

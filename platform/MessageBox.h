@@ -12,13 +12,19 @@ namespace markora {
 // message (caption "Fehler", centred on the screen); ShowApplicationError is the
 // default display of a failed command, captioned with the application's title
 // (QGuiApplication::applicationDisplayName).
+// The parent, if given (the tool window), keeps the box above the program's
+// stay-on-top windows; the box is centred on the screen either way.
 class QtMessages final : public IMessages {
 public:
+    explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void ShowErrorBox(const std::string& text) override;
     void ShowApplicationError(const std::string& text) override;
+
+private:
+    QWidget* parent_;
 };
 
-void ShowErrorMessage(const QString& caption, const QString& text);
+void ShowErrorMessage(QWidget* parent, const QString& caption, const QString& text);
 
 // The wait cursor as Qt's override cursor, which every window of the program
 // shows. Hide undoes one Show.

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace markora {
 
-// The filter string of the design's dialogs ("PNG (*.png)|*.png|...") as Qt
+// The Windows-style filter string of the save dialog ("PNG (*.png)|*.png|...") as Qt
 // name filters. Windows' "*.*" means every file; Qt would take it literally and
 // hide names without a dot, so it becomes "*".
 QStringList NameFiltersFromDialogFilter(const QString& filter);

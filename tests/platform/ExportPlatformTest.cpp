@@ -1,4 +1,5 @@
 #include "platform/Clipboard.h"
+#include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -31,7 +33,7 @@ private:
     }
 
 private slots:
-    void filtersFromDesignFilter_data() {
+    void filtersFromWindowsStyleFilter_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("saveDialogFilter")
@@ -41,13 +43,13 @@ private slots:
         QTest::newRow("plainDescriptionSeveralPatterns")
             << QStringLiteral("Text|*.txt;*.log") << QStringList{"Text (*.txt *.log)"};
     }
-    void filtersFromDesignFilter() {
+    void filtersFromWindowsStyleFilter() {
         QFETCH(QString, filter);
         QFETCH(QStringList, expected);
         QCOMPARE(NameFiltersFromDialogFilter(filter), expected);
     }
 
-    void dialogStartsAsDesigned() {
+    void dialogStartsWithItsSettings() {
         QtSaveDialog dialog;
         QFileDialog* d = dialog.Dialog();
         QCOMPARE(d->windowTitle(), QStringLiteral("Bildschirminhalt speichern"));
@@ -122,6 +124,55 @@ private slots:
         });
         QVERIFY(asked);
         QCOMPARE(QString::fromStdString(name.value()), dir.filePath("Shot.png"));
+    }
+
+    void messageBoxes_data() {
+        QTest::addColumn<bool>("ownMessage");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("errorBoxSaysFehler") << true << QStringLiteral("Fehler");
+        QTest::newRow("commandErrorCarriesTheApplicationTitle") << false << QStringLiteral("Markora");
+    }
+    void messageBoxes() {
+        QFETCH(bool, ownMessage);
+        QFETCH(QString, caption);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Markora"));
+        QWidget toolWindow;
+        toolWindow.setGeometry(10, 10, 120, 60); // far from the centre, which the box must not follow
+        toolWindow.show();
+        QtMessages messages(&toolWindow);
+        QMessageBox* seen = nullptr;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY((seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
+            title = seen->windowTitle();
+            text = seen->text();
+            icon = seen->icon();
+            centre = seen->frameGeometry().center();
+            seen->button(QMessageBox::Ok)->click();
+        });
+        if (ownMessage)
+            messages.ShowErrorBox("Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.");
+        else
+            messages.ShowApplicationError("Stream-Write-Fehler.");
+        QVERIFY(seen != nullptr);
+        QCOMPARE(title, caption);
+        QCOMPARE(text, ownMessage ? QStringLiteral("Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.")
+                                  : QStringLiteral("Stream-Write-Fehler."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        const QPoint screenCentre = toolWindow.screen()->geometry().center();
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("box centre %1,%2 screen centre %3,%4").arg(centre.x()).arg(centre.y()).arg(screenCentre.x()).arg(screenCentre.y())));
+    }
+
+    void waitCursorComesAndGoes() {
+        QtWaitCursor cursor;
+        cursor.Show();
+        QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        cursor.Hide();
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void clipboardHoldsTheWholePicture() {
