@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+// GCC 12 warns about its own <regex> under -O2 with the sanitizers (a known false
+// "may be used uninitialized" inside std::function).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 
 namespace markora {
