@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -18,6 +17,10 @@
 #include <vector>
 
 #include <jpeglib.h>
+
+#ifdef MARKORA_BENCH_LIBPNG
+#include <png.h>
+#endif
 
 namespace markora {
 namespace {
@@ -34,7 +37,8 @@ std::uint32_t NextRandom(std::uint32_t& s) {
 
 void FillRect(std::vector<Pixel>& p, int x0, int y0, int w, int h, Pixel c) {
     for (int y = y0; y < y0 + h && y < kHeight; ++y)
-        for (int x = x0; x < x0 + w && x < kWidth; ++x) p[static_cast<std::size_t>(y) * kWidth + x] = c;
+        for (int x = x0; x < x0 + w && x < kWidth; ++x)
+            p[static_cast<std::size_t>(y) * kWidth + x] = c;
 }
 
 // A desktop: flat background, windows with title bars and lines of "text"
@@ -44,8 +48,9 @@ const std::vector<Pixel>& Screenshot() {
     static const std::vector<Pixel> pixels = [] {
         std::vector<Pixel> p(static_cast<std::size_t>(kWidth) * kHeight, 0xff3a6ea5u);
         std::uint32_t s = 12345;
-        const struct { int x, y, w, h; } windows[] = {
-            {100, 80, 1700, 1300}, {1900, 150, 1800, 900}, {300, 1450, 1500, 650}};
+        const struct {
+            int x, y, w, h;
+        } windows[] = {{100, 80, 1700, 1300}, {1900, 150, 1800, 900}, {300, 1450, 1500, 650}};
         for (const auto& w : windows) {
             FillRect(p, w.x, w.y, w.w, w.h, 0xffffffffu);
             FillRect(p, w.x, w.y, w.w, 30, 0xff2b579au);
@@ -58,8 +63,10 @@ const std::vector<Pixel>& Screenshot() {
                         const std::uint32_t glyph = NextRandom(s);
                         for (int gy = 0; gy < 12; ++gy)
                             for (int gx = 0; gx < 6; ++gx)
-                                if ((glyph >> ((gy * 6 + gx) % 31)) & 1 && (gx == 0 || gy % 5 == 0 || gx == 5))
-                                    p[static_cast<std::size_t>(line + gy) * kWidth + x + gx] = 0xff202020u;
+                                if ((glyph >> ((gy * 6 + gx) % 31)) & 1 &&
+                                    (gx == 0 || gy % 5 == 0 || gx == 5))
+                                    p[static_cast<std::size_t>(line + gy) * kWidth + x + gx] =
+                                        0xff202020u;
                     }
                     x += 8;
                 }
@@ -72,7 +79,8 @@ const std::vector<Pixel>& Screenshot() {
                 const int r = 60 + (x - px) * 150 / pw + grain;
                 const int g = 90 + (y - py) * 120 / ph + grain;
                 const int b = 140 + ((x - px) + (y - py)) * 80 / (pw + ph) + grain;
-                p[static_cast<std::size_t>(y) * kWidth + x] = 0xff000000u | Pixel(r) << 16 | Pixel(g) << 8 | Pixel(b);
+                p[static_cast<std::size_t>(y) * kWidth + x] =
+                    0xff000000u | Pixel(r) << 16 | Pixel(g) << 8 | Pixel(b);
             }
         return p;
     }();
@@ -89,7 +97,7 @@ PixelView ScreenshotView() {
 }
 
 class CountingSink final : public ByteSink {
-public:
+  public:
     void Write(const std::uint8_t*, std::size_t size) override { Bytes += size; }
     std::size_t Bytes = 0;
 };
@@ -149,12 +157,12 @@ void BM_PngFloorDeflateOnly(benchmark::State& state) {
     state.counters["MB"] = bytes / 1e6;
 }
 
+#ifdef MARKORA_BENCH_LIBPNG
 void CountPngBytes(png_structp png, png_bytep, png_size_t size) {
     *static_cast<std::size_t*>(png_get_io_ptr(png)) += size;
 }
 
-void FlushNothing(png_structp) {
-}
+void FlushNothing(png_structp) {}
 
 // libpng at the same level and filter; state.range(0) = 1 keeps zlib's default
 // strategy, 0 lets libpng choose (it picks Z_FILTERED once a filter is set).
@@ -187,6 +195,8 @@ void BM_PngLibpng(benchmark::State& state) {
     }
     state.counters["MB"] = bytes / 1e6;
 }
+
+#endif
 
 QImage ScreenshotImage() {
     return QImage(reinterpret_cast<const uchar*>(Screenshot().data()), kWidth, kHeight, kWidth * 4,
@@ -274,7 +284,8 @@ void BM_JpegLibjpegReference(benchmark::State& state) {
         jpeg_set_quality(&cinfo, 99, TRUE);
         jpeg_start_compress(&cinfo, TRUE);
         while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = const_cast<JSAMPLE*>(rgb.data()) + static_cast<std::size_t>(cinfo.next_scanline) * kWidth * 3;
+            JSAMPROW row = const_cast<JSAMPLE*>(rgb.data()) +
+                           static_cast<std::size_t>(cinfo.next_scanline) * kWidth * 3;
             jpeg_write_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_compress(&cinfo);
@@ -284,13 +295,15 @@ void BM_JpegLibjpegReference(benchmark::State& state) {
 }
 
 // One run per repetition, medians of seven: these machines are noisy.
-#define EXPORT_BENCH(b) \
+#define EXPORT_BENCH(b)                                                                            \
     b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)
 
 EXPORT_BENCH(BENCHMARK(BM_PngOurs));
 EXPORT_BENCH(BENCHMARK(BM_PngFloorDeflateOnly));
+#ifdef MARKORA_BENCH_LIBPNG
 EXPORT_BENCH(BENCHMARK(BM_PngLibpng)->Arg(1)->ArgName("defaultStrategy"));
 EXPORT_BENCH(BENCHMARK(BM_PngLibpng)->Arg(0)->ArgName("defaultStrategy"));
+#endif
 EXPORT_BENCH(BENCHMARK_CAPTURE(BM_QImageSave, png, "PNG", -1));
 EXPORT_BENCH(BENCHMARK(BM_JpegOurs));
 EXPORT_BENCH(BENCHMARK(BM_JpegLibjpegReference));

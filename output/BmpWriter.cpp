@@ -111,8 +111,8 @@ void WriteBmp(const PixelView& picture, ByteSink& sink) {
     const std::uint64_t rowBytes =
         ((static_cast<std::uint64_t>(picture.Width) * l.bitCount + 31) / 32) * 4;
     const std::uint64_t imageSize = rowBytes * static_cast<std::uint64_t>(picture.Height);
-    const std::uint32_t extra = l.compression == kBiBitfields ? 12u
-                                                              : static_cast<std::uint32_t>(l.paletteEntries) * 4;
+    const std::uint32_t extra =
+        l.compression == kBiBitfields ? 12u : static_cast<std::uint32_t>(l.paletteEntries) * 4;
     const std::uint32_t offBits = kFileHeaderSize + kInfoHeaderSize + extra;
     // The header's size fields are 32 bits wide.
     if (imageSize + offBits > std::numeric_limits<std::uint32_t>::max())
@@ -128,7 +128,7 @@ void WriteBmp(const PixelView& picture, ByteSink& sink) {
     Put32(p, kInfoHeaderSize);
     Put32(p, static_cast<std::uint32_t>(picture.Width));
     Put32(p, static_cast<std::uint32_t>(picture.Height)); // positive: rows bottom-up
-    Put16(p, 1);                                         // planes
+    Put16(p, 1);                                          // planes
     Put16(p, static_cast<std::uint32_t>(l.bitCount));
     Put32(p, l.compression);
     Put32(p, static_cast<std::uint32_t>(imageSize));
@@ -139,7 +139,8 @@ void WriteBmp(const PixelView& picture, ByteSink& sink) {
 
     std::unique_ptr<PaletteIndexer> indexer;
     if (l.compression == kBiBitfields) {
-        for (std::uint32_t mask : l.masks) Put32(p, mask);
+        for (std::uint32_t mask : l.masks)
+            Put32(p, mask);
     } else if (l.paletteEntries > 0) {
         indexer = std::make_unique<PaletteIndexer>(*picture.Palette, l.paletteEntries);
         for (Pixel c : indexer->Entries()) {

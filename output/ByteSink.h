@@ -10,13 +10,13 @@ namespace markora {
 // target when complete, or memory in a test. Write either takes all bytes or
 // throws (ExportError for a failed write), so encoders never check results.
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     virtual void Write(const std::uint8_t* data, std::size_t size) = 0;
 };
 
 class VectorSink final : public ByteSink {
-public:
+  public:
     void Write(const std::uint8_t* data, std::size_t size) override {
         Bytes.insert(Bytes.end(), data, data + size);
     }

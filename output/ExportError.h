@@ -9,7 +9,7 @@ namespace markora {
 // the error display, in German like the platform's own error texts, without the
 // final full stop, which the display adds.
 class ExportError : public std::runtime_error {
-public:
+  public:
     explicit ExportError(const std::string& text) : std::runtime_error(text) {}
 };
 

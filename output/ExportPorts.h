@@ -12,7 +12,7 @@ namespace markora {
 // tests hand in fakes.
 
 class ISaveDialog {
-public:
+  public:
     virtual ~ISaveDialog() = default;
     // Runs the dialog modally (it asks itself before an existing file is
     // replaced); the chosen file name, or nothing when the user cancelled.
@@ -20,7 +20,7 @@ public:
 };
 
 class IMessages {
-public:
+  public:
     virtual ~IMessages() = default;
     // The program's own error message: caption "Fehler", error icon, one OK
     // button, centred on the screen.
@@ -32,14 +32,14 @@ public:
 
 // The application-wide wait cursor over every window of the program.
 class IWaitCursor {
-public:
+  public:
     virtual ~IWaitCursor() = default;
     virtual void Show() = 0;
     virtual void Hide() = 0;
 };
 
 class IClipboard {
-public:
+  public:
     virtual ~IClipboard() = default;
     // Replaces the clipboard's content with the whole picture as an image.
     // Throws ExportError("Zwischenablage kann nicht geöffnet werden") when the

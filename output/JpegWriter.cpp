@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace markora {
 namespace {
@@ -39,8 +39,7 @@ void ExitWithJump(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
 }
 
-void IgnoreMessage(j_common_ptr) {
-}
+void IgnoreMessage(j_common_ptr) {}
 
 void InitDestination(j_compress_ptr cinfo) {
     auto* dest = reinterpret_cast<SinkDestination*>(cinfo->dest);

@@ -10,7 +10,8 @@ namespace markora {
 
 std::string PictureFileExtension(std::string_view fileName) {
     const auto slash = fileName.rfind('/');
-    const std::string_view last = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    const std::string_view last =
+        slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     const auto dot = last.rfind('.');
     if (dot == std::string_view::npos) return {};
     std::string extension(last.substr(dot));
@@ -35,9 +36,15 @@ PictureFormat FormatForFileName(std::string_view fileName) {
 
 void WritePicture(const PixelView& picture, PictureFormat format, ByteSink& sink) {
     switch (format) {
-    case PictureFormat::Jpeg: WriteJpeg(picture, sink); break;
-    case PictureFormat::Png: WritePng(picture, sink); break;
-    case PictureFormat::Bmp: WriteBmp(picture, sink); break;
+    case PictureFormat::Jpeg:
+        WriteJpeg(picture, sink);
+        break;
+    case PictureFormat::Png:
+        WritePng(picture, sink);
+        break;
+    case PictureFormat::Bmp:
+        WriteBmp(picture, sink);
+        break;
     }
 }
 

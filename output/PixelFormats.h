@@ -25,7 +25,7 @@ int BmpPaletteBits(int depth);
 // picture never has) gets the nearest entry rather than failing the whole save.
 // When two entries share a colour the first one wins.
 class PaletteIndexer {
-public:
+  public:
     // entries: the number of palette slots written (2^bits); a shorter palette
     // is padded with black, a longer one cut.
     PaletteIndexer(const std::vector<Pixel>& palette, int entries);
@@ -34,7 +34,7 @@ public:
     // The written palette, RGB in 0x00RRGGBB, exactly `entries` long.
     const std::vector<Pixel>& Entries() const { return entries_; }
 
-private:
+  private:
     std::vector<Pixel> entries_;
     std::unordered_map<Pixel, std::uint8_t> index_;
     Pixel lastPixel_ = 0;

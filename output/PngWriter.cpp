@@ -51,7 +51,7 @@ void WriteChunk(ByteSink& sink, const char* type, const std::uint8_t* data, std:
 // Deflates what it is given and hands the stream on in IDAT chunks of exactly
 // kIdatSize bytes; Finish writes the shorter rest.
 class IdatStream {
-public:
+  public:
     explicit IdatStream(ByteSink& sink) : sink_(sink), out_(kIdatSize) {
         std::memset(&z_, 0, sizeof z_);
         const int rc = deflateInit2(&z_, kCompressionLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
@@ -69,7 +69,8 @@ public:
             const std::size_t piece = std::min<std::size_t>(size, 1u << 30);
             z_.next_in = const_cast<Bytef*>(data);
             z_.avail_in = static_cast<uInt>(piece);
-            while (z_.avail_in > 0) Step(Z_NO_FLUSH);
+            while (z_.avail_in > 0)
+                Step(Z_NO_FLUSH);
             data += piece;
             size -= piece;
         }
@@ -84,7 +85,7 @@ public:
         if (rest > 0) WriteChunk(sink_, "IDAT", out_.data(), rest);
     }
 
-private:
+  private:
     // One deflate call; true once the stream has ended.
     bool Step(int flush) {
         const int rc = deflate(&z_, flush);
@@ -118,7 +119,8 @@ void SubFilterRgbRow(const Pixel* pixels, int width, std::uint8_t* out) {
         const Pixel p = pixels[x];
         const Pixel diff = ((p | kHigh) - (left & ~kHigh)) ^ ((p ^ ~left) & kHigh);
         std::uint32_t rgbFirst = diff << 8;
-        if constexpr (std::endian::native == std::endian::little) rgbFirst = __builtin_bswap32(rgbFirst);
+        if constexpr (std::endian::native == std::endian::little)
+            rgbFirst = __builtin_bswap32(rgbFirst);
         std::memcpy(out, &rgbFirst, 4);
         out += 3;
         left = p;

@@ -16,7 +16,7 @@ namespace markora {
 // "Datei <full name> kann nicht erstellt werden" when the file cannot be created
 // or put in place, "Stream-Write-Fehler" when writing stops short.
 class ReplacingFile final : public ByteSink {
-public:
+  public:
     explicit ReplacingFile(const std::string& fileName);
     ~ReplacingFile() override;
     ReplacingFile(const ReplacingFile&) = delete;
@@ -27,7 +27,7 @@ public:
 
     const std::string& TemporaryName() const { return tempName_; }
 
-private:
+  private:
     void Flush();
     void WriteAll(const std::uint8_t* data, std::size_t size);
     [[noreturn]] void FailCreate() const;

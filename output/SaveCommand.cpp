@@ -10,13 +10,13 @@ namespace {
 
 // Hides the wait cursor also when writing fails, before the error is shown.
 class WaitCursorScope {
-public:
+  public:
     explicit WaitCursorScope(IWaitCursor& cursor) : cursor_(cursor) { cursor_.Show(); }
     ~WaitCursorScope() { cursor_.Hide(); }
     WaitCursorScope(const WaitCursorScope&) = delete;
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 
-private:
+  private:
     IWaitCursor& cursor_;
 };
 

@@ -13,7 +13,8 @@ enum class SaveOutcome {
     Failed,           // error display with the reason; an existing file is unchanged
 };
 
-constexpr const char* kBadExtensionText = "Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.";
+constexpr const char* kBadExtensionText =
+    "Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.";
 constexpr const char* kNoPictureToSaveText =
     "Es ist noch kein Bild vorhanden. Bitte zuerst den Bildschirm mit Start einfrieren.";
 

@@ -15,7 +15,7 @@ QImage ImageFromPixels(const PixelView& picture);
 // offers. Qt converts it only when a program asks for a type. The clipboard
 // empties when the program ends (an X11 clipboard lives in its owner).
 class QtClipboard final : public IClipboard {
-public:
+  public:
     void PutPicture(const PixelView& picture) override;
 };
 

@@ -14,10 +14,10 @@ namespace {
 // over its parent; the screen's centre can be set only after that, and before
 // the window appears, so it does not jump.
 class ScreenCentredMessageBox : public QMessageBox {
-public:
+  public:
     using QMessageBox::QMessageBox;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         if (QScreen* s = screen()) move(pos() + s->geometry().center() - frameGeometry().center());
@@ -36,7 +36,8 @@ void QtMessages::ShowErrorBox(const std::string& text) {
 }
 
 void QtMessages::ShowApplicationError(const std::string& text) {
-    ShowErrorMessage(parent_, QGuiApplication::applicationDisplayName(), QString::fromStdString(text));
+    ShowErrorMessage(parent_, QGuiApplication::applicationDisplayName(),
+                     QString::fromStdString(text));
 }
 
 void QtWaitCursor::Show() {

@@ -15,12 +15,12 @@ namespace markora {
 // The parent, if given (the tool window), keeps the box above the program's
 // stay-on-top windows; the box is centred on the screen either way.
 class QtMessages final : public IMessages {
-public:
+  public:
     explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void ShowErrorBox(const std::string& text) override;
     void ShowApplicationError(const std::string& text) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 
@@ -29,7 +29,7 @@ void ShowErrorMessage(QWidget* parent, const QString& caption, const QString& te
 // The wait cursor as Qt's override cursor, which every window of the program
 // shows. Hide undoes one Show.
 class QtWaitCursor final : public IWaitCursor {
-public:
+  public:
     void Show() override;
     void Hide() override;
 };

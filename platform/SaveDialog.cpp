@@ -24,8 +24,7 @@ QStringList NameFiltersFromDialogFilter(const QString& filter) {
     return result;
 }
 
-QtSaveDialog::QtSaveDialog(QWidget* parent)
-    : dialog_(std::make_unique<QFileDialog>(parent)) {
+QtSaveDialog::QtSaveDialog(QWidget* parent) : dialog_(std::make_unique<QFileDialog>(parent)) {
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setOption(QFileDialog::DontUseNativeDialog, true);

@@ -22,7 +22,7 @@ QStringList NameFiltersFromDialogFilter(const QString& filter);
 // file type of the last successful one. It asks before an existing file is
 // replaced and completes a name typed without extension with DefaultExt.
 class QtSaveDialog final : public ISaveDialog {
-public:
+  public:
     static constexpr const char* kDefaultTitle = "Bildschirminhalt speichern";
     static constexpr const char* kDefaultFilter =
         "PNG (*.png)|*.png|JPEG (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*";
@@ -40,7 +40,7 @@ public:
     // The dialog itself, for tests that drive it.
     QFileDialog* Dialog() const { return dialog_.get(); }
 
-private:
+  private:
     std::unique_ptr<QFileDialog> dialog_;
     QString lastFile_;
     QString lastFilter_;

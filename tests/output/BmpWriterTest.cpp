@@ -37,7 +37,8 @@ HighColourPicture HighColour(int width, int height, int depth) {
     const int greenBits = depth == 15 ? 5 : 6;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t r = rng.Next() & 31, g = rng.Next() & ((1u << greenBits) - 1), b = rng.Next() & 31;
+            const std::uint32_t r = rng.Next() & 31, g = rng.Next() & ((1u << greenBits) - 1),
+                                b = rng.Next() & 31;
             h.Values.push_back(static_cast<std::uint16_t>((r << (5 + greenBits)) | (g << 5) | b));
             const std::uint32_t r8 = (r << 3) | (r >> 2), b8 = (b << 3) | (b >> 2);
             const std::uint32_t g8 = greenBits == 6 ? (g << 2) | (g >> 4) : (g << 3) | (g >> 2);
@@ -92,7 +93,8 @@ TEST_P(BmpLayout, HeadersTableAndRowsAreRight) {
     for (std::uint32_t i = 0; i < tableEntries; ++i) {
         const std::size_t at = 54 + 4 * i;
         const Pixel expected = i < p.Palette.size() ? p.Palette[i] & 0xffffffu : 0u;
-        EXPECT_EQ((Pixel(f[at + 2]) << 16) | (Pixel(f[at + 1]) << 8) | f[at], expected) << "entry " << i;
+        EXPECT_EQ((Pixel(f[at + 2]) << 16) | (Pixel(f[at + 1]) << 8) | f[at], expected)
+            << "entry " << i;
         EXPECT_EQ(f[at + 3], 0);
     }
 
@@ -104,18 +106,21 @@ TEST_P(BmpLayout, HeadersTableAndRowsAreRight) {
             case 24:
             case 32: {
                 const std::size_t at = row + static_cast<std::size_t>(x) * (c.BitCount / 8);
-                ASSERT_EQ((Pixel(f[at + 2]) << 16) | (Pixel(f[at + 1]) << 8) | f[at], want) << x << "," << y;
+                ASSERT_EQ((Pixel(f[at + 2]) << 16) | (Pixel(f[at + 1]) << 8) | f[at], want)
+                    << x << "," << y;
                 if (c.BitCount == 32) {
                     ASSERT_EQ(f[at + 3], 0);
                 }
                 break;
             }
             case 16:
-                ASSERT_EQ(Le16(f, row + 2 * x), c.HighColourValues[y * p.Width + x]) << x << "," << y;
+                ASSERT_EQ(Le16(f, row + 2 * x), c.HighColourValues[y * p.Width + x])
+                    << x << "," << y;
                 break;
             default: {
                 const std::size_t bit = static_cast<std::size_t>(x) * c.BitCount;
-                const std::uint32_t index = (f[row + bit / 8] >> (8 - c.BitCount - bit % 8)) & ((1u << c.BitCount) - 1);
+                const std::uint32_t index =
+                    (f[row + bit / 8] >> (8 - c.BitCount - bit % 8)) & ((1u << c.BitCount) - 1);
                 ASSERT_LT(index, p.Palette.size());
                 ASSERT_EQ(p.Palette[index] & 0xffffffu, want) << x << "," << y;
             }
@@ -127,7 +132,8 @@ TEST_P(BmpLayout, HeadersTableAndRowsAreRight) {
             const std::uint8_t spare = static_cast<std::uint8_t>(0xff >> (usedBits % 8));
             EXPECT_EQ(f[row + usedBits / 8] & spare, 0) << "row " << y;
         }
-        for (std::size_t i = (usedBits + 7) / 8; i < rowBytes; ++i) EXPECT_EQ(f[row + i], 0) << "row " << y;
+        for (std::size_t i = (usedBits + 7) / 8; i < rowBytes; ++i)
+            EXPECT_EQ(f[row + i], 0) << "row " << y;
     }
 }
 
@@ -154,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BmpCase{"palette2BitAs4Bit", PalettePicture(5, 2, 2, 4), 4, {}},
                       BmpCase{"palette4BitOddWidth", PalettePicture(7, 3, 4, 16), 4, {}},
                       BmpCase{"palette8Bit", PalettePicture(6, 5, 8, 256), 8, {}},
-                      BmpCase{"depth8WithoutPaletteAs24", WithDepth(NoisePicture(3, 3), 8), 24, {}}),
+                      BmpCase{
+                          "depth8WithoutPaletteAs24", WithDepth(NoisePicture(3, 3), 8), 24, {}}),
     [](const ::testing::TestParamInfo<BmpCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

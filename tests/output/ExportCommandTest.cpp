@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <ostream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ struct FakeWaitCursor : IWaitCursor {
 struct Shown {
     std::string Kind; // "box" (caption Fehler) or "application" (application's title)
     std::string Text;
-    int WaitCursor;   // the wait cursor's count when the message came up
+    int WaitCursor; // the wait cursor's count when the message came up
     bool operator==(const Shown&) const = default;
 };
 
@@ -72,7 +72,7 @@ struct FakeMessages : IMessages {
 };
 
 class SaveCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/markora-save-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -125,8 +125,10 @@ TEST_P(SaveByName, WritesByExtensionOrRefusesWithTheErrorBox) {
     } else {
         EXPECT_EQ(outcome, SaveOutcome::RefusedExtension);
         EXPECT_TRUE(Files().empty());
-        EXPECT_EQ(messages_.Log, (std::vector<Shown>{
-                                     {"box", "Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.", 0}}));
+        EXPECT_EQ(
+            messages_.Log,
+            (std::vector<Shown>{
+                {"box", "Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.", 0}}));
         EXPECT_EQ(cursor_.Shows, 0);
     }
     EXPECT_EQ(cursor_.Shown, 0);
@@ -174,8 +176,10 @@ TEST_F(SaveCommand, FailedWriteIsShownWithFullNameAfterTheWaitCursorIsGone) {
     const fs::path target = dir_ / "gone" / "Shot.png";
     dialog_.Answer = target.string();
     EXPECT_EQ(Run(picture_.View()), SaveOutcome::Failed);
-    EXPECT_EQ(messages_.Log, (std::vector<Shown>{{"application",
-                                                  "Datei " + target.string() + " kann nicht erstellt werden.", 0}}));
+    EXPECT_EQ(
+        messages_.Log,
+        (std::vector<Shown>{
+            {"application", "Datei " + target.string() + " kann nicht erstellt werden.", 0}}));
     EXPECT_EQ(cursor_.Shows, 1);
     EXPECT_EQ(cursor_.Shown, 0);
 }
@@ -212,8 +216,8 @@ TEST(ClipboardCommand, ClipboardThatCannotBeTakenIsReported) {
     clipboard.Fail = true;
     FakeMessages messages;
     EXPECT_EQ(RunClipboardCommand(picture.View(), clipboard, messages), ClipboardOutcome::Failed);
-    EXPECT_EQ(messages.Log,
-              (std::vector<Shown>{{"application", "Zwischenablage kann nicht geöffnet werden.", 0}}));
+    EXPECT_EQ(messages.Log, (std::vector<Shown>{
+                                {"application", "Zwischenablage kann nicht geöffnet werden.", 0}}));
 }
 
 TEST(ClipboardCommand, EmptyPictureLeavesTheClipboardAlone) {

@@ -56,13 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"gifRefused", "Shot.gif", ".gif", false, PictureFormat::Bmp},
         ExtensionCase{"trailingDotRefused", "Shot.", ".", false, PictureFormat::Bmp},
         ExtensionCase{"noDotRefused", "Shot", "", false, PictureFormat::Bmp},
-        ExtensionCase{"dotOnlyInFolderRefused", "/home/u/shots.png/Shot", "", false, PictureFormat::Bmp},
-        ExtensionCase{"folderDotIgnored", "/home/u/shots.jpg/Shot.bmp", ".bmp", true, PictureFormat::Bmp},
+        ExtensionCase{"dotOnlyInFolderRefused", "/home/u/shots.png/Shot", "", false,
+                      PictureFormat::Bmp},
+        ExtensionCase{"folderDotIgnored", "/home/u/shots.jpg/Shot.bmp", ".bmp", true,
+                      PictureFormat::Bmp},
         ExtensionCase{"lastDotCounts", "Shot.png.JPG", ".jpg", true, PictureFormat::Jpeg},
         ExtensionCase{"pngThenSpaceRefused", "Shot.png ", ".png ", false, PictureFormat::Bmp},
         // The whole last component is the extension when it starts with its only dot.
         ExtensionCase{"dotFileName", "/home/u/.png", ".png", true, PictureFormat::Png}),
-    [](const ::testing::TestParamInfo<ExtensionCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<ExtensionCase>& info) {
+        return std::string(info.param.Name);
+    });
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -74,7 +78,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 class Folder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/markora-export-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -88,7 +92,8 @@ protected:
     // Names of everything in the folder, to see that no temporary file stayed.
     std::vector<std::string> Entries(const fs::path& dir) const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -228,7 +233,7 @@ TEST_F(Folder, WriteStoppingShortKeepsTheOldFile) {
 // A small tmpfs is a real full disk. Mounting needs privileges; elsewhere the
 // test is skipped and the file size limit above covers the same path.
 class SmallDisk : public Folder {
-protected:
+  protected:
     void SetUp() override {
         Folder::SetUp();
         if (mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0)
@@ -307,7 +312,9 @@ TEST_P(SinkFailure, WriterPassesTheErrorOn) {
     VectorSink whole;
     WritePicture(picture.View(), c.Format, whole);
     const std::size_t size = whole.Bytes.size();
-    const std::size_t limit = c.Where == Cut::AtStart ? 0 : c.Where == Cut::InTheMiddle ? size / 2 : size - 1;
+    const std::size_t limit = c.Where == Cut::AtStart       ? 0
+                              : c.Where == Cut::InTheMiddle ? size / 2
+                                                            : size - 1;
     FailingSink sink(limit);
     try {
         WritePicture(picture.View(), c.Format, sink);
@@ -328,7 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SinkFailureCase{"bmpAtStart", PictureFormat::Bmp, Cut::AtStart},
                       SinkFailureCase{"bmpInTheMiddle", PictureFormat::Bmp, Cut::InTheMiddle},
                       SinkFailureCase{"bmpAtLastByte", PictureFormat::Bmp, Cut::AtLastByte}),
-    [](const ::testing::TestParamInfo<SinkFailureCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<SinkFailureCase>& info) {
+        return std::string(info.param.Name);
+    });
 
 } // namespace
 } // namespace markora

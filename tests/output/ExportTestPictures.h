@@ -44,7 +44,7 @@ struct TestPicture {
 
 // Deterministic pseudo-random numbers (xorshift32), the same on every machine.
 class Xorshift {
-public:
+  public:
     explicit Xorshift(std::uint32_t seed) : state_(seed ? seed : 1u) {}
     std::uint32_t Next() {
         state_ ^= state_ << 13;
@@ -53,7 +53,7 @@ public:
         return state_;
     }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
@@ -63,7 +63,8 @@ inline TestPicture NoisePicture(int width, int height, std::uint32_t seed = 7) {
     TestPicture p(width, height);
     Xorshift rng(seed);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p.At(x, y) = kOpaque | (rng.Next() & 0xffffffu);
+        for (int x = 0; x < width; ++x)
+            p.At(x, y) = kOpaque | (rng.Next() & 0xffffffu);
     return p;
 }
 
@@ -87,22 +88,24 @@ inline TestPicture PalettePicture(int width, int height, int depth, int entries)
     TestPicture p(width, height, depth);
     Xorshift rng(99);
     for (int i = 0; i < entries; ++i)
-        p.Palette.push_back(kOpaque | (static_cast<Pixel>(i) * 0x010305u + (rng.Next() & 0x3f3f3fu)));
+        p.Palette.push_back(kOpaque |
+                            (static_cast<Pixel>(i) * 0x010305u + (rng.Next() & 0x3f3f3fu)));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p.At(x, y) = p.Palette[(x * 7 + y * 3) % entries];
+        for (int x = 0; x < width; ++x)
+            p.At(x, y) = p.Palette[(x * 7 + y * 3) % entries];
     return p;
 }
 
 // Throws like a full disk once `limit` bytes have been taken.
 class FailingSink final : public ByteSink {
-public:
+  public:
     explicit FailingSink(std::size_t limit) : limit_(limit) {}
     void Write(const std::uint8_t*, std::size_t size) override {
         if (written_ + size > limit_) throw ExportError("Stream-Write-Fehler");
         written_ += size;
     }
 
-private:
+  private:
     std::size_t limit_;
     std::size_t written_ = 0;
 };

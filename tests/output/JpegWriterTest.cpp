@@ -23,11 +23,11 @@ using testing::NoisePicture;
 using testing::TestPicture;
 
 // The example tables of the JPEG standard (Annex K.1) in natural order.
-constexpr int kLuminanceBase[64] = {
-    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
-    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr int kLuminanceBase[64] = {16,  11,  10,  16,  24, 40, 51,  61,  12,  12,  14,  19,  26,
+                                    58,  60,  55,  14,  13, 16, 24,  40,  57,  69,  56,  14,  17,
+                                    22,  29,  51,  87,  80, 62, 18,  22,  37,  56,  68,  109, 103,
+                                    77,  24,  35,  55,  64, 81, 104, 113, 92,  49,  64,  78,  87,
+                                    103, 121, 120, 101, 72, 92, 95,  98,  112, 100, 103, 99};
 constexpr int kChrominanceBase[64] = {
     17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
     99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
@@ -44,8 +44,10 @@ int Quality99(int base) {
 // Code counts per length of the standard Huffman tables (Annex K.3), bits[1..16].
 constexpr std::uint8_t kDcLuminanceBits[17] = {0, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
 constexpr std::uint8_t kDcChrominanceBits[17] = {0, 0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
-constexpr std::uint8_t kAcLuminanceBits[17] = {0, 0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d};
-constexpr std::uint8_t kAcChrominanceBits[17] = {0, 0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77};
+constexpr std::uint8_t kAcLuminanceBits[17] = {0, 0, 2, 1, 3, 3, 2, 4,   3,
+                                               5, 5, 4, 4, 0, 0, 1, 0x7d};
+constexpr std::uint8_t kAcChrominanceBits[17] = {0, 0, 2, 1, 2, 4, 4, 3,   4,
+                                                 7, 5, 4, 4, 0, 1, 2, 0x77};
 
 struct DecodeTrap {
     jpeg_error_mgr pub;
@@ -93,8 +95,10 @@ Decoded DecodeAndCheckHeader(const std::vector<std::uint8_t>& file) {
     EXPECT_EQ(cinfo.comp_info[2].quant_tbl_no, 1);
     if (cinfo.quant_tbl_ptrs[0] && cinfo.quant_tbl_ptrs[1]) {
         for (int k = 0; k < 64; ++k) {
-            EXPECT_EQ(cinfo.quant_tbl_ptrs[0]->quantval[k], Quality99(kLuminanceBase[k])) << "luminance " << k;
-            EXPECT_EQ(cinfo.quant_tbl_ptrs[1]->quantval[k], Quality99(kChrominanceBase[k])) << "chrominance " << k;
+            EXPECT_EQ(cinfo.quant_tbl_ptrs[0]->quantval[k], Quality99(kLuminanceBase[k]))
+                << "luminance " << k;
+            EXPECT_EQ(cinfo.quant_tbl_ptrs[1]->quantval[k], Quality99(kChrominanceBase[k]))
+                << "chrominance " << k;
         }
     } else {
         ADD_FAILURE() << "quantisation tables missing";
@@ -165,8 +169,10 @@ TEST_P(JpegFile, IsBaselineJfifAtQuality99WithDefaults) {
     EXPECT_EQ(markers[1], 0xe0); // APP0 (JFIF) right after SOI
     int sof0 = 0, otherSof = 0;
     for (int m : markers) {
-        if (m == 0xc0) ++sof0;
-        else if (m >= 0xc1 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc) ++otherSof;
+        if (m == 0xc0)
+            ++sof0;
+        else if (m >= 0xc1 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc)
+            ++otherSof;
     }
     EXPECT_EQ(sof0, 1) << "baseline frame";
     EXPECT_EQ(otherSof, 0) << "no progressive, extended or arithmetic frame";
@@ -180,8 +186,9 @@ TEST_P(JpegFile, IsBaselineJfifAtQuality99WithDefaults) {
         for (int x = 0; x < d.Width; ++x) {
             const Pixel p = c.Picture.At(x, y);
             const std::uint8_t* q = &d.Rgb[(static_cast<std::size_t>(y) * d.Width + x) * 3];
-            worst = std::max({worst, std::abs(int((p >> 16) & 0xff) - q[0]),
-                              std::abs(int((p >> 8) & 0xff) - q[1]), std::abs(int(p & 0xff) - q[2])});
+            worst =
+                std::max({worst, std::abs(int((p >> 16) & 0xff) - q[0]),
+                          std::abs(int((p >> 8) & 0xff) - q[1]), std::abs(int(p & 0xff) - q[2])});
         }
     EXPECT_LE(worst, c.Tolerance);
 }
@@ -189,7 +196,8 @@ TEST_P(JpegFile, IsBaselineJfifAtQuality99WithDefaults) {
 TestPicture FlatPicture(int width, int height, Pixel colour) {
     TestPicture p(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p.At(x, y) = colour;
+        for (int x = 0; x < width; ++x)
+            p.At(x, y) = colour;
     return p;
 }
 
@@ -199,7 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                       JpegCase{"oddSizeGradient", GradientPicture(17, 9), 4},
                       JpegCase{"gradientOverSeveralBlocks", GradientPicture(64, 48), 4},
                       // A 16-bit screen's picture is still encoded from its 8-bit colours.
-                      JpegCase{"depth16Flat", [] { auto p = FlatPicture(10, 10, 0xff8410c6u); p.Depth = 16; return p; }(), 2}),
+                      JpegCase{"depth16Flat",
+                               [] {
+                                   auto p = FlatPicture(10, 10, 0xff8410c6u);
+                                   p.Depth = 16;
+                                   return p;
+                               }(),
+                               2}),
     [](const ::testing::TestParamInfo<JpegCase>& info) { return std::string(info.param.Name); });
 
 // libjpeg driven directly with the settings the file must have: RGB input,

@@ -95,7 +95,8 @@ std::vector<std::uint8_t> ExpectedFilteredRows(const TestPicture& p, int bits) {
             raw.assign((static_cast<std::size_t>(p.Width) * bits + 7) / 8, 0);
             for (int x = 0; x < p.Width; ++x) {
                 std::size_t index = 0;
-                while (p.Palette[index] != p.At(x, y)) ++index;
+                while (p.Palette[index] != p.At(x, y))
+                    ++index;
                 const std::size_t bit = static_cast<std::size_t>(x) * bits;
                 raw[bit / 8] |= static_cast<std::uint8_t>(index << (8 - bits - bit % 8));
             }
@@ -148,8 +149,10 @@ TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
         const std::size_t entries = std::size_t(1) << c.BitDepth;
         ASSERT_EQ(plte.size(), 3 * entries);
         for (std::size_t i = 0; i < entries; ++i) {
-            const Pixel expected = i < c.Picture.Palette.size() ? c.Picture.Palette[i] & 0xffffffu : 0u;
-            const Pixel written = (Pixel(plte[3 * i]) << 16) | (Pixel(plte[3 * i + 1]) << 8) | plte[3 * i + 2];
+            const Pixel expected =
+                i < c.Picture.Palette.size() ? c.Picture.Palette[i] & 0xffffffu : 0u;
+            const Pixel written =
+                (Pixel(plte[3 * i]) << 16) | (Pixel(plte[3 * i + 1]) << 8) | plte[3 * i + 2];
             EXPECT_EQ(written, expected) << "palette entry " << i;
         }
     }
@@ -162,7 +165,8 @@ TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
             sizes.push_back(ch.Data.size());
             stream.insert(stream.end(), ch.Data.begin(), ch.Data.end());
         }
-    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], 65535u) << "IDAT " << i;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], 65535u) << "IDAT " << i;
     EXPECT_GT(sizes.back(), 0u);
     EXPECT_LE(sizes.back(), 65535u);
 
@@ -175,14 +179,17 @@ TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
     const std::vector<std::uint8_t> rows = Inflate(stream, expectedRows.size());
     ASSERT_EQ(rows.size(), expectedRows.size());
     const std::size_t rowSize = expectedRows.size() / c.Picture.Height;
-    for (int y = 0; y < c.Picture.Height; ++y) EXPECT_EQ(rows[y * rowSize], 1) << "filter of row " << y;
+    for (int y = 0; y < c.Picture.Height; ++y)
+        EXPECT_EQ(rows[y * rowSize], 1) << "filter of row " << y;
     EXPECT_EQ(rows, expectedRows);
 
     // Level 5 with the default strategy, nothing else: zlib's own one-shot
     // compression of the same rows gives the same stream byte for byte.
     std::vector<std::uint8_t> reference(compressBound(expectedRows.size()));
     uLongf referenceSize = reference.size();
-    ASSERT_EQ(compress2(reference.data(), &referenceSize, expectedRows.data(), expectedRows.size(), 5), Z_OK);
+    ASSERT_EQ(
+        compress2(reference.data(), &referenceSize, expectedRows.data(), expectedRows.size(), 5),
+        Z_OK);
     reference.resize(referenceSize);
     EXPECT_TRUE(reference == stream) << "IDAT data differs from zlib level 5";
 }

@@ -21,9 +21,10 @@ using namespace markora;
 class ExportPlatformTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     // Runs `whileOpen` once the dialog is up, then Execute's result.
-    std::optional<std::string> RunWith(QtSaveDialog& dialog, std::function<void(QFileDialog*)> whileOpen) {
+    std::optional<std::string> RunWith(QtSaveDialog& dialog,
+                                       std::function<void(QFileDialog*)> whileOpen) {
         QTimer::singleShot(0, [&dialog, whileOpen] {
             QFileDialog* d = dialog.Dialog();
             QTRY_VERIFY(d->isVisible());
@@ -32,7 +33,7 @@ private:
         return dialog.Execute();
     }
 
-private slots:
+  private slots:
     void filtersFromWindowsStyleFilter_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
@@ -115,7 +116,8 @@ private slots:
         const auto name = RunWith(dialog, [&](QFileDialog* d) {
             QTimer::singleShot(0, [&] {
                 QMessageBox* box = nullptr;
-                QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
+                QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) !=
+                            nullptr);
                 asked = true;
                 box->button(QMessageBox::Yes)->click();
             });
@@ -130,14 +132,16 @@ private slots:
         QTest::addColumn<bool>("ownMessage");
         QTest::addColumn<QString>("caption");
         QTest::newRow("errorBoxSaysFehler") << true << QStringLiteral("Fehler");
-        QTest::newRow("commandErrorCarriesTheApplicationTitle") << false << QStringLiteral("Markora");
+        QTest::newRow("commandErrorCarriesTheApplicationTitle")
+            << false << QStringLiteral("Markora");
     }
     void messageBoxes() {
         QFETCH(bool, ownMessage);
         QFETCH(QString, caption);
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Markora"));
         QWidget toolWindow;
-        toolWindow.setGeometry(10, 10, 120, 60); // far from the centre, which the box must not follow
+        toolWindow.setGeometry(10, 10, 120,
+                               60); // far from the centre, which the box must not follow
         toolWindow.show();
         QtMessages messages(&toolWindow);
         QMessageBox* seen = nullptr;
@@ -145,7 +149,8 @@ private slots:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QPoint centre;
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY((seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr);
+            QTRY_VERIFY((seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) !=
+                        nullptr);
             title = seen->windowTitle();
             text = seen->text();
             icon = seen->icon();
@@ -153,17 +158,25 @@ private slots:
             seen->button(QMessageBox::Ok)->click();
         });
         if (ownMessage)
-            messages.ShowErrorBox("Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.");
+            messages.ShowErrorBox(
+                "Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.");
         else
             messages.ShowApplicationError("Stream-Write-Fehler.");
         QVERIFY(seen != nullptr);
         QCOMPARE(title, caption);
-        QCOMPARE(text, ownMessage ? QStringLiteral("Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.")
-                                  : QStringLiteral("Stream-Write-Fehler."));
+        QCOMPARE(text,
+                 ownMessage
+                     ? QStringLiteral(
+                           "Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.")
+                     : QStringLiteral("Stream-Write-Fehler."));
         QCOMPARE(icon, QMessageBox::Critical);
         const QPoint screenCentre = toolWindow.screen()->geometry().center();
         QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("box centre %1,%2 screen centre %3,%4").arg(centre.x()).arg(centre.y()).arg(screenCentre.x()).arg(screenCentre.y())));
+                 qPrintable(QStringLiteral("box centre %1,%2 screen centre %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
     }
 
     void waitCursorComesAndGoes() {
@@ -179,7 +192,8 @@ private slots:
         const int width = 5, height = 3, stride = 8;
         std::vector<Pixel> pixels(stride * height, 0xffde00adu); // past each row: a marker colour
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels[y * stride + x] = 0xff000000u | Pixel(x * 40) << 16 | Pixel(y * 90) << 8 | 7;
+            for (int x = 0; x < width; ++x)
+                pixels[y * stride + x] = 0xff000000u | Pixel(x * 40) << 16 | Pixel(y * 90) << 8 | 7;
         PixelView view;
         view.Pixels = pixels.data();
         view.Width = width;
@@ -187,10 +201,12 @@ private slots:
         view.Stride = stride;
         QtClipboard clipboard;
         clipboard.PutPicture(view);
-        const QImage image = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        const QImage image =
+            QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(image.size(), QSize(width, height));
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) QCOMPARE(image.pixel(x, y), QRgb(pixels[y * stride + x]));
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(image.pixel(x, y), QRgb(pixels[y * stride + x]));
     }
 };
 
