@@ -2,6 +2,7 @@
 
 #include "output/ExportError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -74,7 +75,7 @@ ReplacingFile::ReplacingFile(const std::string& fileName)
     // Replacing a file keeps its permissions, so a save does not open up or lock
     // out a file the user had set up.
     struct stat st;
-    if (stat(finalName_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd_, st.st_mode & 07777);
+    if (stat(finalName_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd_, st.st_mode & 0777);
     buffer_.resize(kBufferSize);
 }
 
