@@ -1,6 +1,8 @@
 #include "palette/Program.h"
 
-#include "dialogs/Shells.h"
+#include "dialogs/EinstellungenForm.h"
+#include "dialogs/InfoBox.h"
+#include "dialogs/MeldForm.h"
 #include "palette/ToolForm.h"
 #include "platform/InstanceLock.h"
 #include "platform/ScreenCapture.h"

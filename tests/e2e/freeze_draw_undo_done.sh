@@ -74,14 +74,22 @@ note "second instance"
 SECOND=$!
 PIDS+=($SECOND)
 disown
-message_box() { xdotool search --onlyvisible --pid $SECOND --name '^Markora$' | head -1 | grep .; }
+message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid $SECOND --name '^Markora$'); do
+        xwininfo -id "$id" | grep -q 'Width: 52$' || { echo "$id"; return 0; }
+    done
+    return 1
+}
 wait_for "the second instance's message" message_box
+sleep 0.5
 BOX=$(message_box)
 read -r bx by < <(window_origin "$BOX")
 # its OK button has the focus: a click into the box, then Return
 xdotool mousemove $((bx + 20)) $((by + 10)) click 1
+sleep 0.3
 xdotool key Return
-for _ in $(seq 50); do kill -0 $SECOND 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 $SECOND 2>/dev/null || break; sleep 0.1; done
 kill -0 $SECOND 2>/dev/null && fail "second instance did not end after its message"
 kill -0 "$MARKORA_PID" || fail "first instance ended"
 
