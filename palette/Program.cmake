@@ -2,6 +2,8 @@ add_library(markora_palette STATIC
   ToolForm.cpp
   Glyphs.cpp
   Program.cpp
+  PrintWiring.cpp
+  SettingsWiring.cpp
 )
 target_link_libraries(markora_palette PUBLIC markora_palette_core markora_surface markora_dialogs
   markora_platform_core markora_platform_x11 Qt6::Widgets)

@@ -18,6 +18,7 @@ Forms::Forms() = default;
 Forms::~Forms() {
     // The surface reads the tool window's state: it goes first.
     ScreenForm.reset();
+    DruckForm.reset();
     InfoBox.reset();
     MeldForm.reset();
     EinstellungenForm.reset();
@@ -32,6 +33,8 @@ std::unique_ptr<Forms> CreateForms(std::unique_ptr<IScreenCapture> capture) {
     forms->ScreenForm = std::make_unique<TScreenForm>(forms->ToolForm->State());
     forms->ToolForm->AttachSurface(forms->ScreenForm.get());
     forms->InfoBox = std::make_unique<TInfoBox>();
+    InstallPrinting(*forms);
+    InstallSettingsAndTexts(*forms);
     return forms;
 }
 

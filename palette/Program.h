@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include <QWidget>
 #include <QString>
 
 #include <memory>
@@ -21,13 +21,20 @@ struct Forms {
     std::unique_ptr<TMeldForm> MeldForm;
     std::unique_ptr<TScreenForm> ScreenForm;
     std::unique_ptr<TInfoBox> InfoBox;
-    std::unique_ptr<QObject> DruckForm; // the print dialog, once it exists
+    std::unique_ptr<QWidget> DruckForm; // TDruckForm
 
     Forms();
     ~Forms();
 };
 
 std::unique_ptr<Forms> CreateForms(std::unique_ptr<IScreenCapture> capture);
+
+// Creates the print dialog and hooks the print command into the tool window.
+void InstallPrinting(Forms& forms);
+// Hooks the settings store, the settings dialog, the info box and the interface
+// texts into the tool window. Runs after InstallPrinting: the settings include
+// the print dialog's fields.
+void InstallSettingsAndTexts(Forms& forms);
 
 // The whole program: guard, forms, message loop. Returns the exit code.
 int RunProgram(int argc, char** argv);

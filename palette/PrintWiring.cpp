@@ -1,0 +1,7 @@
+#include "palette/Program.h"
+
+namespace markora {
+
+void InstallPrinting(Forms&) {}
+
+} // namespace markora

@@ -1,0 +1,7 @@
+#include "palette/Program.h"
+
+namespace markora {
+
+void InstallSettingsAndTexts(Forms&) {}
+
+} // namespace markora
