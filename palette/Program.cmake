@@ -6,7 +6,8 @@ add_library(markora_palette STATIC
   SettingsWiring.cpp
 )
 target_link_libraries(markora_palette PUBLIC markora_palette_core markora_surface markora_dialogs
-  markora_platform_core markora_platform_x11 Qt6::Widgets)
+  markora_platform_core markora_platform_x11 markora_export
+  markora_platform_savedialog markora_platform_messagebox markora_platform_clipboard Qt6::Widgets)
 
 add_executable(markora main.cpp)
 target_link_libraries(markora PRIVATE markora_palette)

@@ -1,8 +1,13 @@
 #include "palette/ToolForm.h"
 
+#include "output/ClipboardCommand.h"
+#include "output/SaveCommand.h"
 #include "palette/Glyphs.h"
 #include "palette/SettingsVars.h"
 #include "palette/ToolbarLayout.h"
+#include "platform/Clipboard.h"
+#include "platform/MessageBox.h"
+#include "platform/SaveDialog.h"
 #include "platform/Ticks.h"
 #include "platform/X11Stacking.h"
 #include "surface/ScreenForm.h"
@@ -125,6 +130,10 @@ void TToolForm::FormCreate() {
         box.exec();
     };
 
+    saveBMP_ = std::make_unique<QtSaveDialog>(this);
+    messages_ = std::make_unique<QtMessages>(this);
+    waitCursor_ = std::make_unique<QtWaitCursor>();
+    clipboard_ = std::make_unique<QtClipboard>();
     detachedSurface_ = std::make_unique<DrawingSurface>(state_);
     logic_ = std::make_unique<ToolWindowLogic>(state_, *detachedSurface_);
 
@@ -213,6 +222,8 @@ void TToolForm::BuildToolbar() {
     }
     CommandHandlers.insert(QStringLiteral("RueckgaengigBtn"), [this] { RueckgaengigBtnClick(); });
     CommandHandlers.insert(QStringLiteral("ClearBtn"), [this] { ClearBtnClick(); });
+    CommandHandlers.insert(QStringLiteral("SaveBtn"), [this] { SaveBtnClick(); });
+    CommandHandlers.insert(QStringLiteral("ClipBtn"), [this] { ClipBtnClick(); });
 }
 
 QAction* TToolForm::AddMenuItem(QMenu* menu, const char* name, const QString& caption,
@@ -389,6 +400,29 @@ void TToolForm::StartFertigBtnClick() {
     default:
         break;
     }
+}
+
+template <typename Command> void TToolForm::WithoutOutline(Command command) {
+    // A shortcut pressed over the surface finds the tool outline inverted into
+    // the picture; it must not end up in the file or on the clipboard. Taking it
+    // off the way a pointer leaving the surface does leaves an open text box open.
+    DrawingSurface& surface = logic_->Surface();
+    const bool outlineShown = surface.CurSet();
+    surface.TrackPointer(TShiftState(), -1, -1);
+    command(surface.Picture().View());
+    if (outlineShown) ShowToolFeedback();
+}
+
+void TToolForm::SaveBtnClick() {
+    WithoutOutline([this](const PixelView& picture) {
+        RunSaveCommand(picture, *saveBMP_, *messages_, *waitCursor_);
+    });
+}
+
+void TToolForm::ClipBtnClick() {
+    WithoutOutline([this](const PixelView& picture) {
+        RunClipboardCommand(picture, *clipboard_, *messages_);
+    });
 }
 
 void TToolForm::Timer1Timer() {

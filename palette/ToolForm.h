@@ -21,6 +21,10 @@ class QToolButton;
 namespace markora {
 
 class TScreenForm;
+class QtSaveDialog;
+class QtMessages;
+class QtWaitCursor;
+class QtClipboard;
 
 // The Start/Done button's caption and hint by FreezeState 0 and 1. They start
 // German; the interface texts replace them at the first activation.
@@ -70,6 +74,9 @@ public:
     // False when the screen could not be read; then no surface is shown.
     bool FreezeScreen();
     void ClearBtnClick() { logic_->ClearBtnClick(); }
+    void SaveBtnClick();
+    void ClipBtnClick();
+    QtSaveDialog& SaveBMP() { return *saveBMP_; }
     void RueckgaengigBtnClick() { logic_->RueckgaengigBtnClick(); }
     // Applies StiftdickeMode, FarbMode and WerkzeugMode through the handlers.
     void ApplySettings();
@@ -98,6 +105,7 @@ private:
     void RunCommand(const QString& name);
     void SetClientHeight(int h);
     void KeepAboveSurface(bool keep);
+    template <typename Command> void WithoutOutline(Command command);
 
     TToolState state_;
     std::unique_ptr<IScreenCapture> capture_;
@@ -112,6 +120,10 @@ private:
     QMenu* popupMenu1_ = nullptr;
     QAction* startFertig1_ = nullptr;
     QTimer* timer1_ = nullptr;
+    std::unique_ptr<QtSaveDialog> saveBMP_;
+    std::unique_ptr<QtMessages> messages_;
+    std::unique_ptr<QtWaitCursor> waitCursor_;
+    std::unique_ptr<QtClipboard> clipboard_;
     QMap<QString, QToolButton*> buttons_;
     QMap<QString, QAction*> menuItems_;
     QActionGroup* widthGroup_ = nullptr;

@@ -5,21 +5,22 @@
 namespace markora {
 
 QStringList NameFiltersFromDialogFilter(const QString& filter) {
+    // Qt reads the patterns from the parentheses of each shown entry, and the
+    // entries are shown exactly as the filter names them. "Alle Dateien (*.*)"
+    // lists only names with a dot, which loses nothing: only names ending in
+    // .png, .jpg or .bmp can be saved anyway.
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QStringList list = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (QString& p : list)
-            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
-        // Qt reads the patterns from the parentheses of the shown text, so those
-        // must hold the converted patterns, not the description's "*.*".
-        QString description = parts[i].trimmed();
-        const int open = description.lastIndexOf(QLatin1Char('('));
-        if (description.endsWith(QLatin1Char(')')) && open >= 0)
-            description = description.left(open).trimmed();
-        result << QStringLiteral("%1 (%2)").arg(description, list.join(QLatin1Char(' ')));
+        const QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('('))) {
+            result << description;
+        } else {
+            // a description without patterns shows the filter's own
+            QString patterns = parts[i + 1];
+            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+            result << QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
+        }
     }
     return result;
 }

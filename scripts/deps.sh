@@ -9,7 +9,7 @@ PACKAGES=(
     zlib1g-dev libjpeg62-turbo-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth openbox xdotool xclip x11-utils imagemagick
-    fonts-liberation2 fonts-dejavu-core
+    fonts-liberation2 fonts-dejavu-core file
 )
 
 missing=()

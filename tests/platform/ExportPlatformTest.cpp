@@ -39,7 +39,7 @@ class ExportPlatformTest : public QObject {
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("saveDialogFilter")
             << QString::fromUtf8(QtSaveDialog::kDefaultFilter)
-            << QStringList{"PNG (*.png)", "JPEG (*.jpg)", "Bitmap (*.bmp)", "Alle Dateien (*)"};
+            << QStringList{"PNG (*.png)", "JPEG (*.jpg)", "Bitmap (*.bmp)", "Alle Dateien (*.*)"};
         // A description without patterns gets them; several patterns are joined by blanks.
         QTest::newRow("plainDescriptionSeveralPatterns")
             << QStringLiteral("Text|*.txt;*.log") << QStringList{"Text (*.txt *.log)"};
