@@ -11,8 +11,6 @@
 
 namespace markora {
 
-namespace {
-
 QFont ToQFont(const TFont& f) {
     QFont q(f.Name);
     q.setPixelSize(std::max(1, f.PixelHeight()));
@@ -25,6 +23,8 @@ QFont ToQFont(const TFont& f) {
     q.setHintingPreference(QFont::PreferFullHinting);
     return q;
 }
+
+namespace {
 
 TRect Normalised(int x1, int y1, int x2, int y2) {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
@@ -44,7 +44,7 @@ void TCanvas::Changed(const TRect& r) {
 void TCanvas::LineTo(int x, int y) {
     const TPoint from = penPos_;
     penPos_ = {x, y};
-    if (Pen.Style == psClear || bitmap_.Empty()) return;
+    if (Pen.Style == psClear || bitmap_.Empty() || (SuppressInversion && Pen.Mode == pmNot)) return;
     SpanSet spans({0, 0, bitmap_.Width(), bitmap_.Height()});
     if (Pen.Width <= 1)
         RasterThinLine(spans, from.X, from.Y, x, y);
@@ -63,7 +63,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         RasterFilledRectangle(fill, box);
         changed = ApplySpans(bitmap_, fill, pmCopy, PixelFromColor(Brush.Color));
     }
-    if (Pen.Style != psClear) {
+    if (Pen.Style != psClear && !(SuppressInversion && Pen.Mode == pmNot)) {
         SpanSet spans(clip);
         if (Pen.Width <= 1)
             RasterThinRectangle(spans, box);
@@ -84,7 +84,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         RasterFilledEllipse(fill, box);
         changed = ApplySpans(bitmap_, fill, pmCopy, PixelFromColor(Brush.Color));
     }
-    if (Pen.Style != psClear) {
+    if (Pen.Style != psClear && !(SuppressInversion && Pen.Mode == pmNot)) {
         SpanSet spans(clip);
         if (Pen.Width <= 1)
             RasterThinEllipse(spans, box);

@@ -2,6 +2,7 @@
 
 #include "common/Types.h"
 
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +50,10 @@ struct TFont {
     int PixelHeight() const;
 };
 
+// The Qt font that paints a TFont; widgets that show text the canvas later paints
+// use it too, so both agree to the pixel.
+QFont ToQFont(const TFont& font);
+
 // Drawing on one picture. Pen, brush and font are shared by every routine that
 // draws, so each routine sets what it needs before it draws. Every figure touches
 // each of its pixels exactly once, so an inverted figure drawn twice restores the
@@ -63,6 +68,11 @@ public:
 
     // Told the rectangle of every change a drawing call makes (never for BitBlt).
     std::function<void(const TRect&)> OnChange;
+
+    // When set, figures drawn with pmNot change nothing. Only tests set it: a run
+    // without any pointer feedback is the reference that a run with feedback must
+    // match once the feedback has been taken off.
+    bool SuppressInversion = false;
 
     void MoveTo(int x, int y) { penPos_ = {x, y}; }
     TPoint PenPos() const { return penPos_; }

@@ -301,6 +301,11 @@ void TToolForm::AttachSurface(TScreenForm* surface) {
     surface_ = surface;
     logic_ = std::make_unique<ToolWindowLogic>(state_, surface->Drawing());
     logic_->RepaintSurface = [surface] { surface->RepaintAll(); };
+    logic_->SurfaceVisible = [surface] { return surface->isVisible(); };
+    QList<QKeySequence> reserved;
+    for (QAction* a : std::as_const(menuItems_))
+        if (!a->shortcut().isEmpty()) reserved << a->shortcut();
+    surface->Edit1()->SetReservedShortcuts(reserved);
     logic_->CursorPos = [surface]() -> TPoint {
         // A hidden surface gets no outline: it would stay in the kept picture that
         // Save and Copy still hand out after Done.

@@ -24,9 +24,14 @@ public:
     std::function<TPoint()> CursorPos;
     // Repaints the whole surface picture (after it was replaced).
     std::function<void()> RepaintSurface;
+    // Whether the drawing surface is on screen.
+    std::function<bool()> SurfaceVisible;
 
     void HideToolFeedback();
     void ShowToolFeedback();
+    // With the text tool on a shown surface: the box takes the colour, and the
+    // keyboard focus if it is open.
+    void RecolorTextBox();
 
     // After the capture has filled OriginalImage: the undo picture and the surface
     // picture become independent copies of it, and all positions none.

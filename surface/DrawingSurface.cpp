@@ -1,6 +1,5 @@
 #include "surface/DrawingSurface.h"
 
-#include "canvas/Canvas.h"
 #include "surface/Geometry.h"
 
 #include <algorithm>
@@ -9,9 +8,18 @@ namespace markora {
 
 namespace {
 constexpr TShiftState kLeft = TShiftState::ssLeft;
-}
 
-DrawingSurface::DrawingSurface(TToolState& tools) : tools_(tools) {}
+bool IsShapeTool(int tool) {
+    return tool == ToolCodes::Line || tool == ToolCodes::Rectangle || tool == ToolCodes::Arrow ||
+           tool == ToolCodes::DoubleArrow || tool == ToolCodes::Ellipse;
+}
+} // namespace
+
+DrawingSurface::DrawingSurface(TToolState& tools) : tools_(tools) {
+    Edit1.Font.Name = QStringLiteral("Arial");
+    Edit1.Font.Style = fsBold;
+    Edit1.Font.Size = 8;
+}
 
 void DrawingSurface::ResetAllPositions() {
     AnchorX = AnchorY = CurX = CurY = -1;
@@ -28,13 +36,18 @@ void DrawingSurface::Img1MouseDown(TMouseButton, TShiftState shift, int x, int y
     if (!shift.Contains(TShiftState::ssLeft)) return;
     UndoAnchorX = AnchorX;
     UndoAnchorY = AnchorY;
-    UndoCurX = CurX;
-    UndoCurY = CurY;
-    // The snapshot holds the outline drawn at the current point just saved, so
-    // that Undo can take it off again with the restored positions.
+    // The snapshot is taken without the outline. Kept in it, the outline would have
+    // to be taken off after Undo with the tool and width of the press, which may
+    // have changed since; a different figure would leave traces of both.
+    UndoCurX = -1;
+    UndoCurY = -1;
+    DrawOutline();
     tools_.UndoImage.Assign(picture_);
+    DrawOutline();
     picture_.Canvas().MoveTo(x, y);
+    pressing_ = true;
     TrackPointer(shift, x, y);
+    pressing_ = false;
 }
 
 void DrawingSurface::Img1MouseMove(TShiftState shift, int x, int y) {
@@ -44,11 +57,7 @@ void DrawingSurface::Img1MouseMove(TShiftState shift, int x, int y) {
 
 void DrawingSurface::Img1MouseUp(TMouseButton, TShiftState shift, int x, int y) {
     LastMouseShift = shift & kLeft;
-    const int tool = tools_.ToolCode;
-    const bool shapeTool = tool == ToolCodes::Line || tool == ToolCodes::Rectangle ||
-                           tool == ToolCodes::Arrow || tool == ToolCodes::DoubleArrow ||
-                           tool == ToolCodes::Ellipse;
-    if (shapeTool && AnchorSet()) TrackPointer(shift, x, y);
+    if (IsShapeTool(tools_.ToolCode) && AnchorSet()) TrackPointer(shift, x, y);
     AnchorX = -1;
     AnchorY = -1;
 }
@@ -60,6 +69,22 @@ void DrawingSurface::TrackPointer(TShiftState shift, int x, int y) {
         break;
     case ToolCodes::Eraser:
         TrackEraser(shift, x, y);
+        break;
+    case ToolCodes::Line:
+    case ToolCodes::Rectangle:
+    case ToolCodes::Arrow:
+    case ToolCodes::DoubleArrow:
+    case ToolCodes::Ellipse:
+        TrackShape(shift, x, y);
+        break;
+    case ToolCodes::Text:
+        TrackText(shift, x, y);
+        break;
+    case ToolCodes::Check:
+        TrackStamp(shift, x, y, true);
+        break;
+    case ToolCodes::Cross:
+        TrackStamp(shift, x, y, false);
         break;
     default:
         // No tool yet: the current point is not updated.
@@ -74,6 +99,38 @@ void DrawingSurface::ApplyPen() {
     c.Pen.Width = tools_.PenWidth;
     c.Pen.Style = psSolid;
     c.Brush.Style = bsClear;
+}
+
+void DrawingSurface::DrawOutline() {
+    switch (tools_.ToolCode) {
+    case ToolCodes::Pen:
+        DrawPenCircle(PenCircleRadius(tools_.PenWidth));
+        break;
+    case ToolCodes::Eraser: {
+        const EraserHalfSize e = EraserSize(tools_.PenWidth);
+        DrawEraserFrame(e.RX, e.RY);
+        break;
+    }
+    case ToolCodes::Line:
+    case ToolCodes::Rectangle:
+    case ToolCodes::Arrow:
+    case ToolCodes::DoubleArrow:
+    case ToolCodes::Ellipse:
+        DrawPenCircle(PenCircleRadius(tools_.PenWidth));
+        DrawRubberBand();
+        break;
+    case ToolCodes::Text:
+        DrawTextMarker();
+        break;
+    case ToolCodes::Check:
+        DrawCheckOutline();
+        break;
+    case ToolCodes::Cross:
+        DrawCrossOutline();
+        break;
+    default:
+        break;
+    }
 }
 
 void DrawingSurface::SetOutlinePen() {
@@ -94,6 +151,79 @@ void DrawingSurface::DrawEraserFrame(int rx, int ry) {
     if (!CurSet()) return;
     SetOutlinePen();
     picture_.Canvas().Rectangle(CurX - rx, CurY - ry, CurX + rx + 1, CurY + ry + 1);
+}
+
+void DrawingSurface::DrawTextMarker() {
+    // While the box is open it is its own feedback.
+    if (!CurSet() || Edit1.Visible) return;
+    SetOutlinePen();
+    picture_.Canvas().Rectangle(CurX, CurY - Edit1.Height(), CurX + 2, CurY);
+}
+
+void DrawingSurface::DrawCheckOutline() {
+    if (!CurSet()) return;
+    SetOutlinePen();
+    const int m = CheckOutlineUnit(tools_.PenWidth);
+    TCanvas& c = picture_.Canvas();
+    c.MoveTo(CurX - 5 * m, CurY);
+    c.LineTo(CurX - 3 * m, CurY + 3 * m);
+    c.LineTo(CurX + 2 * m, CurY - 4 * m);
+}
+
+void DrawingSurface::DrawCrossOutline() {
+    if (!CurSet()) return;
+    SetOutlinePen();
+    const int n = CrossOutlineHalf(tools_.PenWidth);
+    TCanvas& c = picture_.Canvas();
+    // + 1 makes up for the end pixel a line leaves out: both strokes run from -n to +n
+    c.MoveTo(CurX - n, CurY - n);
+    c.LineTo(CurX + n + 1, CurY + n + 1);
+    c.MoveTo(CurX - n, CurY + n);
+    c.LineTo(CurX + n + 1, CurY - n - 1);
+}
+
+void DrawingSurface::DrawRubberBand() {
+    if (!AnchorSet() || !CurSet()) return;
+    SetOutlinePen();
+    TCanvas& c = picture_.Canvas();
+    switch (tools_.ToolCode) {
+    case ToolCodes::Line:
+        c.MoveTo(AnchorX, AnchorY);
+        c.LineTo(CurX, CurY);
+        break;
+    case ToolCodes::Rectangle:
+        c.Rectangle(AnchorX, AnchorY, CurX, CurY);
+        break;
+    case ToolCodes::Arrow:
+        DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
+        break;
+    case ToolCodes::DoubleArrow:
+        DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
+        break;
+    case ToolCodes::Ellipse:
+        c.Ellipse(AnchorX, AnchorY, CurX, CurY);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawingSurface::DrawArrow(int x1, int y1, int x2, int y2, bool withShaft) {
+    TCanvas& c = picture_.Canvas();
+    if (withShaft) {
+        c.MoveTo(x1, y1);
+        c.LineTo(x2, y2);
+    }
+    const ArrowBarbs head = ArrowHead(x1, y1, x2, y2, tools_.PenWidth);
+    for (TPoint end : {head.First, head.Second}) {
+        c.MoveTo(x2, y2);
+        c.LineTo(end.X, end.Y);
+    }
+}
+
+void DrawingSurface::DrawDoubleArrow(int x1, int y1, int x2, int y2) {
+    DrawArrow(x1, y1, x2, y2, true);
+    DrawArrow(x2, y2, x1, y1, false);
 }
 
 void DrawingSurface::TrackPen(TShiftState shift, int x, int y) {
@@ -117,20 +247,218 @@ void DrawingSurface::TrackEraser(TShiftState shift, int x, int y) {
     CurX = x;
     CurY = y;
     if (shift.Contains(TShiftState::ssLeft)) {
-        const long long left = static_cast<long long>(x) - e.RX;
-        const long long top = static_cast<long long>(y) - e.RY;
         // Positions far off the picture: the block is clipped anyway, so clamp the
         // corner into a range where its arithmetic cannot overflow.
-        auto clampPos = [](long long v) {
-            return static_cast<int>(std::max<long long>(std::min<long long>(v, 1 << 30),
-                                                        -(1 << 30)));
+        auto corner = [](int v, int half) {
+            return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) - half,
+                                                          -(1 << 30), 1 << 30));
         };
-        const TRect changed = BitBlt(picture_, clampPos(left), clampPos(top), 2 * e.RX + 1,
-                                     2 * e.RY + 1, tools_.OriginalImage, clampPos(left),
-                                     clampPos(top));
+        const int left = corner(x, e.RX), top = corner(y, e.RY);
+        const TRect changed = BitBlt(picture_, left, top, 2 * e.RX + 1, 2 * e.RY + 1,
+                                     tools_.OriginalImage, left, top);
         if (Refresh && !changed.IsEmpty()) Refresh(changed);
     }
     DrawEraserFrame(e.RX, e.RY);
+}
+
+void DrawingSurface::TrackShape(TShiftState shift, int x, int y) {
+    const int r = PenCircleRadius(tools_.PenWidth);
+    DrawPenCircle(r);
+    DrawRubberBand();
+    const bool left = shift.Contains(TShiftState::ssLeft);
+    if (!left && AnchorSet() && x == -1 && y == -1) {
+        // The tool window takes the feedback off in the middle of a drag (a
+        // shortcut, the context menu): complete the figure where the user last saw
+        // it, not towards a point that means "none"; with no such point, drop it.
+        if (!CurSet()) {
+            AnchorX = AnchorY = CurX = CurY = -1;
+            return;
+        }
+        x = CurX;
+        y = CurY;
+        shift = TShiftState();
+    }
+    CurX = x;
+    CurY = y;
+    if (shift.Contains(TShiftState::ssShift) && AnchorSet()) {
+        const bool lineLike = tools_.ToolCode == ToolCodes::Line ||
+                              tools_.ToolCode == ToolCodes::Arrow ||
+                              tools_.ToolCode == ToolCodes::DoubleArrow;
+        const TPoint c = lineLike ? ConstrainToLine({AnchorX, AnchorY}, {CurX, CurY})
+                                  : ConstrainToSquare({AnchorX, AnchorY}, {CurX, CurY});
+        CurX = c.X;
+        CurY = c.Y;
+    }
+    DrawPenCircle(r);
+    if (left) {
+        if (!AnchorSet()) {
+            if (!pressing_) return; // a drag that lost its figure draws nothing new
+            AnchorX = CurX;
+            AnchorY = CurY;
+        }
+        DrawRubberBand();
+        return;
+    }
+    if (!AnchorSet()) return;
+    DrawPenCircle(r);
+    ApplyPen();
+    TCanvas& c = picture_.Canvas();
+    switch (tools_.ToolCode) {
+    case ToolCodes::Line:
+        c.MoveTo(AnchorX, AnchorY);
+        c.LineTo(CurX, CurY);
+        break;
+    case ToolCodes::Rectangle:
+        c.Rectangle(AnchorX, AnchorY, CurX, CurY);
+        break;
+    case ToolCodes::Ellipse:
+        c.Ellipse(AnchorX, AnchorY, CurX, CurY);
+        break;
+    case ToolCodes::Arrow:
+        DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
+        break;
+    case ToolCodes::DoubleArrow:
+        DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
+        break;
+    default:
+        break;
+    }
+    AnchorX = AnchorY = CurX = CurY = -1;
+}
+
+void DrawingSurface::TrackStamp(TShiftState shift, int x, int y, bool check) {
+    auto outline = [&] { check ? DrawCheckOutline() : DrawCrossOutline(); };
+    outline();
+    CurX = x;
+    CurY = y;
+    // The anchor marks that this press has stamped; a drag moves only the outline.
+    if (shift.Contains(TShiftState::ssLeft) && AnchorX == -1 && AnchorY == -1) {
+        AnchorX = CurX;
+        AnchorY = CurY;
+        StampGlyph(CurX, CurY, check ? kCheckColor : kCrossColor, kStampFont,
+                   check ? kCheckGlyph : kCrossGlyph);
+    }
+    outline();
+}
+
+void DrawingSurface::StampGlyph(int x, int y, TColor color, const QString& fontName,
+                                const QString& glyph) {
+    TCanvas& c = picture_.Canvas();
+    c.Font.Name = fontName;
+    c.Font.Style = fsBold;
+    c.Font.Size = GlyphSizeFor(tools_.PenWidth);
+    c.Brush.Style = bsClear;
+    c.SetTextAlign(TA_CENTER | TA_TOP);
+    c.Font.Color = clBlack;
+    int h = c.TextHeight(glyph);
+    c.TextOut(x + 1, y - h / 2 + 1, glyph); // the shadow, one pixel right and down
+    c.Font.Color = color;
+    h = c.TextHeight(glyph);
+    c.TextOut(x, y - h / 2, glyph);
+}
+
+void DrawingSurface::NotifyTextBox() {
+    if (TextBoxChanged) TextBoxChanged();
+}
+
+void DrawingSurface::FitTextBoxWidth() {
+    // measured on the picture's canvas, which carries the box's font then
+    picture_.Canvas().Font.Assign(Edit1.Font);
+    Edit1.ClientWidth = picture_.Canvas().TextWidth(Edit1.Text + QStringLiteral("xx")) + TextInset.X;
+}
+
+void DrawingSurface::TrackText(TShiftState shift, int x, int y) {
+    DrawTextMarker();
+    CurX = x;
+    CurY = y;
+    if (shift.Contains(TShiftState::ssLeft)) {
+        AnchorX = CurX;
+        AnchorY = CurY;
+        Edit1.Font.Color = tools_.PenColor;
+        TCanvas& c = picture_.Canvas();
+        c.Font.Assign(Edit1.Font);
+        Edit1.ClientHeight = c.TextHeight(QStringLiteral("X"));
+        // the box's bottom-left corner is the press point; an open box moves
+        // here with its text
+        Edit1.Top = AnchorY - Edit1.Height();
+        Edit1.Left = AnchorX;
+        FitTextBoxWidth();
+        Edit1.Visible = true;
+        NotifyTextBox();
+        if (FocusTextBox) FocusTextBox();
+    }
+    DrawTextMarker();
+}
+
+void DrawingSurface::Edit1Change(const QString& text) {
+    Edit1.Text = text;
+    FitTextBoxWidth();
+    NotifyTextBox();
+}
+
+bool DrawingSurface::Edit1KeyPress(QChar key) {
+    if (key == QChar(13)) {
+        CommitText();
+        DrawTextMarker();
+        return true;
+    }
+    if (key == QChar(27)) {
+        DiscardText();
+        DrawTextMarker();
+        return true;
+    }
+    return false;
+}
+
+void DrawingSurface::CommitText() {
+    TCanvas& c = picture_.Canvas();
+    c.Font.Assign(Edit1.Font);
+    c.Brush.Style = bsClear;
+    c.SetTextAlign(TA_LEFT | TA_TOP);
+    Edit1.Visible = false;
+    const int x = Edit1.Left + TextInset.X, y = Edit1.Top + TextInset.Y;
+    if (Edit1.Font.Size >= 20) {
+        // large text gets a black shadow one pixel right and down
+        c.Font.Color = clBlack;
+        c.TextOut(x + 1, y + 1, Edit1.Text);
+    }
+    c.Font.Color = Edit1.Font.Color;
+    c.TextOut(x, y, Edit1.Text);
+    Edit1.Text.clear();
+    FitTextBoxWidth();
+    NotifyTextBox();
+}
+
+void DrawingSurface::DiscardText() {
+    Edit1.Text.clear();
+    Edit1.Visible = false;
+    FitTextBoxWidth();
+    NotifyTextBox();
+}
+
+void DrawingSurface::SizeTextBox() {
+    Edit1.Font.Size = TextSizeFor(tools_.PenWidth);
+    TCanvas& c = picture_.Canvas();
+    c.Font.Assign(Edit1.Font);
+    Edit1.ClientHeight = c.TextHeight(QStringLiteral("X"));
+    FitTextBoxWidth();
+    NotifyTextBox();
+}
+
+void DrawingSurface::RecolorTextBox(TColor color) {
+    Edit1.Font.Color = color;
+    NotifyTextBox();
+    if (Edit1.Visible && FocusTextBox) FocusTextBox();
+}
+
+void DrawingSurface::ResetTextBox() {
+    Edit1.Visible = false;
+    Edit1.Text.clear();
+    TCanvas& c = picture_.Canvas();
+    c.Font.Assign(Edit1.Font);
+    Edit1.ClientHeight = c.TextHeight(QStringLiteral("X"));
+    FitTextBoxWidth();
+    NotifyTextBox();
 }
 
 } // namespace markora

@@ -1,14 +1,28 @@
 #pragma once
 
 #include "canvas/Bitmap.h"
+#include "canvas/Canvas.h"
 #include "common/Types.h"
 #include "surface/ToolState.h"
+
+#include <QString>
 
 #include <functional>
 
 namespace markora {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The in-place text box (Edit1) as the drawing code sees it; the window mirrors
+// it onto a real edit control whenever TextBoxChanged runs.
+struct TextBox {
+    bool Visible = false;
+    QString Text;
+    TFont Font;
+    int Left = 0, Top = 0;
+    int ClientWidth = 0, ClientHeight = 0; // no border: client size is the box's size
+    int Height() const { return ClientHeight; }
+};
 
 // Everything the drawing surface does with pointer events, without a window: the
 // surface picture, the drawing state and the one routine every event goes through.
@@ -20,6 +34,7 @@ public:
 
     TBitmap& Picture() { return picture_; }
     const TBitmap& Picture() const { return picture_; }
+    TCanvas& Canvas() { return picture_.Canvas(); }
 
     // Drawing state; -1 means no point. A point is set only when both coordinates
     // are 0 or more.
@@ -36,6 +51,14 @@ public:
     // they bypass the canvas's change report.
     std::function<void(const TRect&)> Refresh;
 
+    TextBox Edit1;
+    // The window mirrors Edit1 after every change, and gives it the keyboard focus.
+    std::function<void()> TextBoxChanged;
+    std::function<void()> FocusTextBox;
+    // Where the edit control draws its first character, inside the box; the text is
+    // committed at the same place so that it stays where the user saw it.
+    TPoint TextInset{0, 0};
+
     void Img1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void Img1MouseMove(TShiftState shift, int x, int y);
     void Img1MouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -46,8 +69,32 @@ public:
     void TrackPointer(TShiftState shift, int x, int y);
 
     void ApplyPen();
+    // The active tool's outline (and rubber band) at the current point; drawn
+    // twice it leaves the picture as it was.
+    void DrawOutline();
     void DrawPenCircle(int r);
     void DrawEraserFrame(int rx, int ry);
+    void DrawTextMarker();
+    void DrawCheckOutline();
+    void DrawCrossOutline();
+    void DrawRubberBand();
+    void DrawArrow(int x1, int y1, int x2, int y2, bool withShaft);
+    void DrawDoubleArrow(int x1, int y1, int x2, int y2);
+    void StampGlyph(int x, int y, TColor color, const QString& fontName, const QString& glyph);
+
+    // Text box.
+    void Edit1Change(const QString& text);
+    // Enter commits, Esc discards; returns true when the key was consumed.
+    bool Edit1KeyPress(QChar key);
+    void CommitText();
+    // Hides and empties the box without drawing anything.
+    void DiscardText();
+    // Font size and height of the box from the pen width, so that a text marker is
+    // drawn with the height with which it is later removed.
+    void SizeTextBox();
+    void RecolorTextBox(TColor color);
+    // What showing the surface does to the box: hidden, empty, sized.
+    void ResetTextBox();
 
     // All eight positions to none, as after a new freeze.
     void ResetAllPositions();
@@ -55,10 +102,28 @@ public:
 private:
     void TrackPen(TShiftState shift, int x, int y);
     void TrackEraser(TShiftState shift, int x, int y);
+    void TrackShape(TShiftState shift, int x, int y);
+    void TrackText(TShiftState shift, int x, int y);
+    void TrackStamp(TShiftState shift, int x, int y, bool check);
     void SetOutlinePen();
+    void FitTextBoxWidth();
+    void NotifyTextBox();
 
     TToolState& tools_;
     TBitmap picture_;
+    // True only while a press is being tracked: a shape starts at a press, never
+    // at a move that finds no anchor (after a figure was completed mid-drag).
+    bool pressing_ = false;
 };
+
+// Font and glyphs of the two stamps. The symbol font with a tick and a diagonal
+// cross at fixed codes is not found on these desktops; DejaVu Sans, installed with
+// the program, has the same two symbols as Unicode dingbats (U+2714 heavy check
+// mark, U+2718 heavy ballot X), drawn bold at the same sizes.
+inline const QString kStampFont = QStringLiteral("DejaVu Sans");
+inline const QString kCheckGlyph = QString(QChar(0x2714));
+inline const QString kCrossGlyph = QString(QChar(0x2718));
+constexpr TColor kCheckColor = RGB(0, 196, 0);
+constexpr TColor kCrossColor = RGB(220, 0, 0);
 
 } // namespace markora

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace markora {
 
 namespace {
@@ -20,7 +22,7 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m) {
 
 TScreenForm::TScreenForm(TToolState& tools, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), tools_(tools), drawing_(tools),
-      img1_(new TImage(this)) {
+      img1_(new TImage(this)), edit1_(new TTextEdit(this)) {
     setObjectName(QStringLiteral("ScreenForm"));
     setWindowTitle(QStringLiteral("Markora"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,6 +38,52 @@ TScreenForm::TScreenForm(TToolState& tools, QWidget* parent)
     };
     drawing_.Picture().Canvas().OnChange = [this](const TRect& r) { img1_->InvalidateRect(r); };
     drawing_.Refresh = [this](const TRect& r) { img1_->RefreshRect(r); };
+
+    drawing_.TextInset = {TTextEdit::kInnerLeft, TTextEdit::kInnerTop};
+    drawing_.TextBoxChanged = [this] { SyncTextBox(); };
+    drawing_.FocusTextBox = [this] {
+        if (edit1_->isVisible()) edit1_->setFocus(Qt::OtherFocusReason);
+    };
+    connect(edit1_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!syncing_) drawing_.Edit1Change(text);
+    });
+    // The surface sees the box's keys first, as it sees its own.
+    edit1_->installEventFilter(this);
+    drawing_.ResetTextBox();
+}
+
+void TScreenForm::SyncTextBox() {
+    const TextBox& box = drawing_.Edit1;
+    syncing_ = true;
+    if (edit1_->text() != box.Text) edit1_->setText(box.Text);
+    syncing_ = false;
+    edit1_->ApplyFont(box.Font);
+    const double r = img1_->DevicePixelRatio();
+    edit1_->setGeometry(qRound(box.Left / r), qRound(box.Top / r),
+                        std::max(1, qRound(box.ClientWidth / r)),
+                        std::max(1, qRound(box.ClientHeight / r)));
+    if (box.Visible != edit1_->isVisible()) {
+        edit1_->setVisible(box.Visible);
+        // the box closed: the keys go back to the surface
+        if (!box.Visible && isVisible()) setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TScreenForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit1_) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            FormKeyDown(ke->key(), ShiftOf(ke->modifiers()));
+            QChar key;
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) key = QChar(13);
+            if (ke->key() == Qt::Key_Escape) key = QChar(27);
+            if (!key.isNull() && drawing_.Edit1KeyPress(key)) return true;
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            FormKeyUp(ke->key(), ShiftOf(ke->modifiers()));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TScreenForm::ApplyPointerStyle() {
@@ -68,6 +116,7 @@ void TScreenForm::showEvent(QShowEvent* event) {
 
 void TScreenForm::FormShow() {
     ApplyPointerStyle();
+    drawing_.ResetTextBox();
     img1_->resize(size());
 }
 

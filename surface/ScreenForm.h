@@ -2,6 +2,7 @@
 
 #include "surface/DrawingSurface.h"
 #include "surface/ImageView.h"
+#include "surface/TextEdit.h"
 #include "surface/ToolState.h"
 
 #include <QWidget>
@@ -21,6 +22,7 @@ public:
 
     DrawingSurface& Drawing() { return drawing_; }
     TImage* Img1() { return img1_; }
+    TTextEdit* Edit1() { return edit1_; }
 
     // The tool window's context menu, used as this window's own.
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
@@ -40,15 +42,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
     void FormKeyDown(int key, TShiftState shift);
     void FormKeyUp(int key, TShiftState shift);
+    void SyncTextBox();
 
     TToolState& tools_;
     DrawingSurface drawing_;
     TImage* img1_;
+    TTextEdit* edit1_;
+    bool syncing_ = false;
     QMenu* popupMenu_ = nullptr;
 };
 

@@ -21,6 +21,7 @@ protected:
         screen.SetSize(80, 60);
         test::FillNoise(screen, 11);
         logic.CursorPos = [this] { return cursor; };
+        logic.SurfaceVisible = [] { return true; };
         tools.OriginalImage.Assign(screen);
         logic.AdoptFrozenScreen();
         frozen.Assign(screen);
@@ -74,6 +75,44 @@ TEST_F(ToolWindowLogicTest, UndoRestoresThePictureBeforeThePressWithoutAnyOutlin
     surface.Img1MouseMove(kNone, 40, 40);
     PointerOff();
     EXPECT_TRUE(SamePixels(surface.Picture(), afterFirst));
+}
+
+TEST_F(ToolWindowLogicTest, UndoAfterAWidthOrToolChangeLeavesNoOutline) {
+    // the press happens with a 13-pixel pen's circle on the picture
+    Stroke(10, 10, 50, 10);
+    cursor = {60, 40};
+    logic.SelectWidth(kWidthSteps[0]);
+    logic.SelectTool(kTools[1]); // eraser: a different outline altogether
+    logic.RueckgaengigBtnClick();
+    EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
+}
+
+TEST_F(ToolWindowLogicTest, UndoWhileTypingDropsTheTextAndLeavesNoMarker) {
+    logic.SelectTool(kTools[7]); // text
+    surface.Img1MouseMove(kNone, 30, 40);
+    surface.Img1MouseDown(mbLeft, kLeft, 30, 40);
+    surface.Img1MouseUp(mbLeft, kNone, 30, 40);
+    surface.Edit1Change(QStringLiteral("typed"));
+    logic.RueckgaengigBtnClick();
+    EXPECT_FALSE(surface.Edit1.Visible);
+    EXPECT_TRUE(surface.Edit1.Text.isEmpty());
+    EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
+}
+
+TEST_F(ToolWindowLogicTest, ChoosingAnotherToolCommitsTheOpenText) {
+    logic.SelectTool(kTools[7]);
+    surface.Img1MouseDown(mbLeft, kLeft, 30, 40);
+    surface.Img1MouseUp(mbLeft, kNone, 30, 40);
+    surface.Edit1Change(QStringLiteral("WW"));
+    logic.SelectTool(kTools[0]);
+    EXPECT_FALSE(surface.Edit1.Visible);
+    EXPECT_FALSE(SamePixels(surface.Picture(), frozen)) << "the text is in the picture";
+    // and a colour chosen while typing recolours the box and keeps it open
+    logic.SelectTool(kTools[7]);
+    surface.Img1MouseDown(mbLeft, kLeft, 30, 50);
+    logic.SelectColour(kColours[6]);
+    EXPECT_TRUE(surface.Edit1.Visible);
+    EXPECT_EQ(surface.Edit1.Font.Color, kColours[6].Color);
 }
 
 TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {

@@ -102,14 +102,11 @@ TEST_F(SurfaceTest, TransparentStrokeIsAndedWithThePicture) {
     EXPECT_GT(changed, 300);
 }
 
-TEST_F(SurfaceTest, LeftPressTakesTheSnapshotWithTheOutlineAndItsPositions) {
-    surface.Img1MouseMove(kNone, 20, 20);
-    TBitmap beforePress;
-    beforePress.Assign(surface.Picture());
+TEST_F(SurfaceTest, LeftPressTakesTheSnapshotWithoutTheOutline) {
+    surface.Img1MouseMove(kNone, 20, 20); // the outline is on the picture
     surface.Img1MouseDown(mbLeft, kLeft, 30, 25);
-    EXPECT_TRUE(SamePixels(tools.UndoImage, beforePress));
-    EXPECT_EQ(surface.UndoCurX, 20);
-    EXPECT_EQ(surface.UndoCurY, 20);
+    EXPECT_TRUE(SamePixels(tools.UndoImage, tools.OriginalImage));
+    EXPECT_EQ(surface.UndoCurX, -1);
     EXPECT_EQ(surface.UndoAnchorX, -1);
     EXPECT_EQ(surface.LastMouseShift, kLeft);
 }
@@ -122,12 +119,10 @@ TEST_F(SurfaceTest, RightPressChangesNothingButLeftWithRightHeldCounts) {
     surface.Img1MouseDown(mbRight, TShiftState::ssRight, 25, 25);
     EXPECT_TRUE(SamePixels(surface.Picture(), before));
     EXPECT_EQ(tools.UndoImage.PixelAt(0, 0), kWhite);
-    EXPECT_EQ(surface.UndoCurX, -1);
     EXPECT_TRUE(surface.LastMouseShift.Empty());
     // left goes down while the right is held
     surface.Img1MouseDown(mbLeft, TShiftState::ssLeft | TShiftState::ssRight, 25, 25);
-    EXPECT_TRUE(SamePixels(tools.UndoImage, before));
-    EXPECT_EQ(surface.UndoCurX, 20);
+    EXPECT_TRUE(SamePixels(tools.UndoImage, tools.OriginalImage));
 }
 
 TEST_F(SurfaceTest, EraserRestoresItsBlockClippedAtTheBorder) {
