@@ -1,0 +1,79 @@
+#pragma once
+
+#include "output/ExportPorts.h"
+#include "output/PrintJob.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+
+namespace markora {
+
+class TBitBtn2;
+class TNumEditQ;
+
+// The print dialog: margins, width and height of the printout in centimetres, the
+// ratio lock that keeps the picture's proportions while the user types, the
+// printer line and the printer setup. It lives hidden from start to end of the
+// program, so the typed values stay from one use to the next.
+class TDruckForm : public QDialog {
+    Q_OBJECT
+public:
+    using PictureSource = std::function<QImage()>;
+
+    TDruckForm(std::unique_ptr<IPrinter> printer, std::unique_ptr<IMessageWindow> wait,
+               std::unique_ptr<IMessages> messages, PictureSource picture,
+               QWidget* parent = nullptr);
+    ~TDruckForm() override;
+
+    TNumEditQ* LiRandEdit() const { return liRandEdit_; }
+    TNumEditQ* ObRandEdit() const { return obRandEdit_; }
+    TNumEditQ* BreiteEdit() const { return breiteEdit_; }
+    TNumEditQ* HoeheEdit() const { return hoeheEdit_; }
+    QCheckBox* SeitRatio() const { return seitRatio_; }
+    TBitBtn2* DruckBtn() const { return druckBtn_; }
+    TBitBtn2* AbbrBtn() const { return abbrBtn_; }
+    TBitBtn2* DrEinrBtn() const { return drEinrBtn_; }
+    QLabel* DruckerInfo() const { return druckerInfo_; }
+    double PictureRatio() const { return pictureRatio_; }
+
+    void FormActivate();
+    void ShowPrinterInfo();
+    void SeitRatioClick();
+    void BreiteEditChange();
+    void HoeheEditChange();
+    void DrEinrBtnClick();
+    void DruckBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    PrintFieldsCm Fields() const;
+
+    std::unique_ptr<IPrinter> printer_;
+    std::unique_ptr<IMessageWindow> wait_;
+    std::unique_ptr<IMessages> messages_;
+    PictureSource picture_;
+    PrintJob job_;
+    double pictureRatio_ = 0;
+
+    TNumEditQ* liRandEdit_ = nullptr;
+    TNumEditQ* obRandEdit_ = nullptr;
+    TNumEditQ* breiteEdit_ = nullptr;
+    TNumEditQ* hoeheEdit_ = nullptr;
+    QCheckBox* seitRatio_ = nullptr;
+    TBitBtn2* druckBtn_ = nullptr;
+    TBitBtn2* abbrBtn_ = nullptr;
+    TBitBtn2* drEinrBtn_ = nullptr;
+    QLabel* druckerInfo_ = nullptr;
+};
+
+} // namespace markora

@@ -1,0 +1,10 @@
+# The current printer over Qt's printing. libcups, where present, tells the port
+# (device URI) of a queue, which Qt does not.
+find_package(Cups QUIET)
+add_library(markora_platform_printer STATIC ${CMAKE_CURRENT_LIST_DIR}/Printer.cpp ${CMAKE_CURRENT_LIST_DIR}/Printer.h)
+target_include_directories(markora_platform_printer PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(markora_platform_printer PUBLIC markora_printjob Qt6::PrintSupport)
+if(Cups_FOUND)
+  target_link_libraries(markora_platform_printer PRIVATE Cups::Cups)
+  target_compile_definitions(markora_platform_printer PRIVATE MARKORA_HAVE_CUPS)
+endif()

@@ -1,0 +1,131 @@
+#include "platform/Printer.h"
+
+#include <QDialogButtonBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+#ifdef MARKORA_HAVE_CUPS
+#include <cups/cups.h>
+#endif
+
+namespace markora {
+
+namespace {
+
+// Where the queue sends its jobs (the device URI, such as "usb://..." or
+// "cups-pdf:/"): what a user knows as the printer's port.
+QString PortOf(const QString& printerName) {
+#ifdef MARKORA_HAVE_CUPS
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
+    if (!dest) return {};
+    const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+    QString port = uri ? QString::fromUtf8(uri) : QString();
+    cupsFreeDests(1, dest);
+    return port;
+#else
+    (void)printerName;
+    return {};
+#endif
+}
+
+} // namespace
+
+QtPrinter::QtPrinter() = default;
+
+QtPrinter::~QtPrinter() {
+    Abort();
+}
+
+QPrinter& QtPrinter::Printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+bool QtPrinter::HasPrinter() {
+    QPrinter& p = Printer();
+    if (!p.printerName().isEmpty() && p.outputFormat() == QPrinter::NativeFormat) return true;
+    // No default printer when the program started: one set up since is taken.
+    if (painter_) return false;
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (def.isNull() || def.printerName().isEmpty()) return false;
+    printer_ = std::make_unique<QPrinter>(def, QPrinter::HighResolution);
+    return !printer_->printerName().isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat;
+}
+
+PrinterIdentity QtPrinter::Current() {
+    if (!HasPrinter()) return {};
+    const QString name = printer_->printerName();
+    return {name, QPrinterInfo::printerInfo(name).makeAndModel(), PortOf(name)};
+}
+
+void QtPrinter::BeginDoc(const QString& title) {
+    if (painter_) throw PrintError(kPrintingBusyError);
+    if (!HasPrinter()) throw PrintError(kNoPrinterError);
+    printer_->setDocName(title);
+    printer_->setFullPage(false);
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(printer_.get()))
+        throw PrintError("Der Druckauftrag kann nicht gestartet werden");
+    painter_ = std::move(painter);
+}
+
+PrinterDeviceCaps QtPrinter::DeviceCaps() {
+    QPrinter& p = Printer();
+    const int dpi = p.resolution();
+    // The painter's origin is the corner of the printable area; its distance from
+    // the paper's corner is the unprintable border.
+    const QRect paint = p.pageLayout().paintRectPixels(dpi);
+    const QRect full = p.pageLayout().fullRectPixels(dpi);
+    return {dpi, dpi, paint.left() - full.left(), paint.top() - full.top()};
+}
+
+void QtPrinter::SetMapping(const PageMapping& mapping) {
+    if (!painter_) return;
+    painter_->setTransform(QTransform::fromScale(mapping.PixelsPerUnitX, mapping.PixelsPerUnitY));
+}
+
+void QtPrinter::StretchPicture(const TRect& rect, const QImage& picture) {
+    if (!painter_) return;
+    // Sharp pixels as on the screen: no interpolation, and no lossy compression
+    // of screen text and lines on the way to the spooler.
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
+    painter_->drawImage(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()), picture,
+                        QRectF(picture.rect()));
+}
+
+void QtPrinter::EndDoc() {
+    if (!painter_) return;
+    const bool ended = painter_->end();
+    painter_.reset();
+    if (!ended || printer_->printerState() == QPrinter::Error)
+        throw PrintError("Der Druckauftrag konnte nicht an den Drucker übergeben werden");
+}
+
+void QtPrinter::Abort() {
+    if (!painter_) return;
+    printer_->abort();
+    painter_->end();
+    painter_.reset();
+}
+
+bool QtPrinter::Setup(QWidget* parent) {
+    HasPrinter();
+    QPrintDialog dialog(&Printer(), parent);
+    dialog.setWindowTitle(QStringLiteral("Printer setup"));
+    // Choosing a printer, its paper and orientation; pages, copies and printing
+    // to a file belong to no part of this setup.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace markora
