@@ -1,10 +1,109 @@
 #include "dialogs/EinstellungenForm.h"
 
+#include "controls/Buttons2.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QRadioButton>
+
 namespace markora {
 
-TEinstellungenForm::TEinstellungenForm(QWidget* parent) : QDialog(parent) {
+namespace {
+
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+TBitBtn2* MakeButton(QWidget* form, const char* name, const QString& caption, int left, int top) {
+    auto* b = new TBitBtn2(form);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setGeometry(left, top, 97, 25);
+    b->SetStyle3D(1);
+    b->SetShadow(0);
+    b->SetSelColor(clBlack);
+    return b;
+}
+
+} // namespace
+
+TEinstellungenForm::TEinstellungenForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("EinstellungenForm"));
     setWindowTitle(QStringLiteral("Einstellungen"));
+    setFixedSize(457, 245);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11); // 8 points at 96 dpi
+    setFont(arial);
+
+    panel1_ = new QFrame(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setGeometry(0, 0, 457, 198);
+    panel1_->setFrameShape(QFrame::NoFrame);
+
+    groupBox1_ = new QGroupBox(QStringLiteral(" Mauszeiger auf Zeichenfläche "), panel1_);
+    groupBox1_->setObjectName(QStringLiteral("GroupBox1"));
+    groupBox1_->setGeometry(16, 12, 425, 61);
+    RadioMauszeiger1 = new QRadioButton(QStringLiteral(" normal "), groupBox1_);
+    RadioMauszeiger1->setObjectName(QStringLiteral("RadioMauszeiger1"));
+    RadioMauszeiger1->setGeometry(24, 26, 113, 17);
+    RadioMauszeiger1->setChecked(true);
+    RadioMauszeiger2 =
+        new QRadioButton(QStringLiteral(" ausblenden (nur Werkzeugsymbol)"), groupBox1_);
+    RadioMauszeiger2->setObjectName(QStringLiteral("RadioMauszeiger2"));
+    RadioMauszeiger2->setGeometry(152, 26, 257, 17);
+
+    groupBox2_ = new QGroupBox(QStringLiteral(" Programmstart und -ende "), panel1_);
+    groupBox2_->setObjectName(QStringLiteral("GroupBox2"));
+    groupBox2_->setGeometry(16, 92, 425, 85);
+    AutoOpenCheck = new QCheckBox(
+        QStringLiteral(" Zeichenfunktionen sofort bei Programmstart öffnen "), groupBox2_);
+    AutoOpenCheck->setObjectName(QStringLiteral("AutoOpenCheck"));
+    AutoOpenCheck->setGeometry(24, 28, 385, 17);
+    AutoCloseCheck = new QCheckBox(
+        QStringLiteral(" Mit Klick auf 'Fertig' [F9] gesamtes Programm beenden "), groupBox2_);
+    AutoCloseCheck->setObjectName(QStringLiteral("AutoCloseCheck"));
+    AutoCloseCheck->setGeometry(24, 52, 385, 17);
+
+    // Fixed size, so the right and bottom anchors never move them.
+    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("OK"), 240, 205);
+    OkBtn->SetDefault(true);
+    OkBtn->SetModalResult(mrOk);
+    AbbrBtn = MakeButton(this, "AbbrBtn", QStringLiteral("Abbrechen"), 344, 205);
+    AbbrBtn->SetCancel(true);
+    AbbrBtn->SetModalResult(mrCancel);
+}
+
+void TEinstellungenForm::ShowOptions(const PointerAndStartOptions& options) {
+    // Radio buttons of one box keep one of them checked; for a pointer mode that
+    // is neither 1 nor 2 both must be clear.
+    RadioMauszeiger1->setAutoExclusive(false);
+    RadioMauszeiger2->setAutoExclusive(false);
+    RadioMauszeiger1->setChecked(options.MauszeigerMode == 1);
+    RadioMauszeiger2->setChecked(options.MauszeigerMode == 2);
+    RadioMauszeiger1->setAutoExclusive(true);
+    RadioMauszeiger2->setAutoExclusive(true);
+    AutoOpenCheck->setChecked(options.AutoOpen);
+    AutoCloseCheck->setChecked(options.AutoClose);
+}
+
+PointerAndStartOptions TEinstellungenForm::ChosenOptions() const {
+    return {RadioMauszeiger2->isChecked() ? 2 : 1, AutoOpenCheck->isChecked(),
+            AutoCloseCheck->isChecked()};
+}
+
+void TEinstellungenForm::FormActivate() {
+    if (CurrentOptions) ShowOptions(CurrentOptions());
+}
+
+bool TEinstellungenForm::event(QEvent* e) {
+    // Every activation refills, so a change not confirmed with OK is gone when the
+    // user comes back from another window. Show counts too: without a window
+    // manager a dialog may be shown without ever being activated.
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) FormActivate();
+    return QDialog::event(e);
 }
 
 } // namespace markora

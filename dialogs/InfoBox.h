@@ -1,13 +1,61 @@
 #pragma once
 
+#include "dialogs/EinstellungenForm.h"
+#include "dialogs/Info.h"
+
 #include <QDialog>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
 
 namespace markora {
 
+class TBitBtn2;
+class TShadowLabel;
+
+// The info box: icon, title, version, the legal notice and terms of use, two web
+// links, and the buttons Settings, Help and Close.
 class TInfoBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TInfoBox(QWidget* parent = nullptr);
+
+    // The settings dialog that EinstellBtn runs, and where its choices go after OK.
+    TEinstellungenForm* SettingsDialog = nullptr;
+    std::function<void(const PointerAndStartOptions&)> StoreOptions;
+    // Opens documents and web addresses; the desktop's opener unless a test hands in its own.
+    UrlOpener OpenUrl = &OpenWithDesktop;
+    // Shows OpenDocument's failure; an error box unless a test hands in its own.
+    ErrorDisplay ShowError;
+
+    void HilfeBtnClick();
+    void EinstellBtnClick();
+    void Label1Click();
+    void Label3Click();
+
+    QLabel* Image1 = nullptr;
+    TShadowLabel* TitelLabel = nullptr;
+    TShadowLabel* VersionLabel = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    TShadowLabel* Label1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    TShadowLabel* LabSurftipp = nullptr;
+    TShadowLabel* LabOnlinerechner = nullptr;
+    TShadowLabel* Label3 = nullptr;
+    TBitBtn2* EinstellBtn = nullptr;
+    TBitBtn2* HilfeBtn = nullptr;
+    TBitBtn2* OkBtn = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void FormCreate();
+    void BuildPanel1();
+    void BuildPanel3();
 };
 
 } // namespace markora

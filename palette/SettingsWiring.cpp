@@ -1,7 +1,94 @@
 #include "palette/Program.h"
 
+#include "dialogs/EinstellungenForm.h"
+#include "dialogs/InfoBox.h"
+#include "palette/InterfaceTexts.h"
+#include "palette/SettingsStoreQt.h"
+#include "palette/SettingsVars.h"
+#include "palette/ToolForm.h"
+#include "surface/ScreenForm.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace markora {
 
-void InstallSettingsAndTexts(Forms&) {}
+namespace {
+
+// The tool window's part of the settings: its position, clamped to the screen,
+// and the message when the close could not write them.
+class ToolWindowSettings {
+  public:
+    ToolWindowSettings(Forms& forms, SettingsLocation where)
+        : forms_(forms), file_(std::move(where)) {}
+
+    void Load(TToolForm& tool) {
+        const std::unique_ptr<PrintDialogLayout> print = PrintFields();
+        WindowPosition pos{tool.x(), tool.y()};
+        // Values of the wrong type are left out one by one; the program starts
+        // with their defaults and the close writes proper ones.
+        file_.Load({Settings(), print.get(), pos});
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect g = screen->geometry();
+            pos = ClampToolWindowPosition(pos, g.x() + g.width(), g.y() + g.height(),
+                                          tool.frameGeometry().width());
+        }
+        tool.move(pos.Left, pos.Top);
+    }
+
+    void Save(TToolForm& tool) {
+        const std::unique_ptr<PrintDialogLayout> print = PrintFields();
+        WindowPosition pos{tool.x(), tool.y()};
+        // The program ends anyway; the user learns that this run's choices are lost.
+        if (!file_.Save({Settings(), print.get(), pos}) && tool.ShowError)
+            tool.ShowError(QStringLiteral("Fehler"),
+                           QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\n") +
+                               file_.Location().Path);
+    }
+
+  private:
+    std::unique_ptr<PrintDialogLayout> PrintFields() const {
+        if (!forms_.DruckForm) return nullptr;
+        auto print = std::make_unique<PrintDialogLayout>(*forms_.DruckForm);
+        return print->Complete() ? std::move(print) : nullptr;
+    }
+
+    Forms& forms_;
+    SettingsFileSession file_;
+};
+
+} // namespace
+
+void InstallSettingsAndTexts(Forms& forms) {
+    TToolForm& tool = *forms.ToolForm;
+    auto session = std::make_shared<ToolWindowSettings>(forms, SettingsLocation::ForCurrentUser());
+    tool.LoadSettings = [session](TToolForm& t) { session->Load(t); };
+    tool.SaveSettings = [session](TToolForm& t) { session->Save(t); };
+
+    InterfaceTextForms textForms{forms.InfoBox.get(), forms.EinstellungenForm.get(),
+                                 forms.DruckForm.get()};
+    tool.ApplyInterfaceTexts = [textForms](TToolForm& t) { ApplyInterfaceTexts(t, textForms); };
+
+    TEinstellungenForm* einstellungen = forms.EinstellungenForm.get();
+    einstellungen->CurrentOptions = [] {
+        const SettingsVariables& s = Settings();
+        return PointerAndStartOptions{s.MauszeigerMode, s.AutoOpen, s.AutoClose};
+    };
+
+    TInfoBox* info = forms.InfoBox.get();
+    TScreenForm* surface = forms.ScreenForm.get();
+    info->SettingsDialog = einstellungen;
+    info->StoreOptions = [surface](const PointerAndStartOptions& chosen) {
+        Settings().MauszeigerMode = chosen.MauszeigerMode;
+        // The pointer style holds at once, also over a frozen screen.
+        surface->ApplyPointerStyle();
+        Settings().AutoOpen = chosen.AutoOpen;   // read at the next start
+        Settings().AutoClose = chosen.AutoClose; // read at the next Done
+    };
+    tool.CommandHandlers.insert(QStringLiteral("InfoBtn"), [&tool, info] {
+        tool.HideToolFeedback();
+        info->exec();
+    });
+}
 
 } // namespace markora

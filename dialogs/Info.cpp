@@ -1,0 +1,61 @@
+#include "dialogs/Info.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+
+namespace markora {
+
+QString VersionText() {
+    return QStringLiteral("1.2.2007.04.02 (english)");
+}
+
+QString ApplicationFolder() {
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+QString HelpFolder() {
+    return ApplicationFolder() + QStringLiteral("Hilfe/");
+}
+
+QUrl HelpDocumentUrl(const QString& helpFolder, const QString& document) {
+    return QUrl::fromLocalFile(helpFolder + document);
+}
+
+const WebAddresses& InfoWebAddresses() {
+    // Reserved example domains (RFC 2606) until the maker's pages exist: honest
+    // placeholders that can never lead a user to somebody else's site.
+    static const WebAddresses addresses{
+        QUrl(QStringLiteral("https://www.velmonta.example/markora/")),
+        QUrl(QStringLiteral("https://www.velmonta.example/rechner/?ref=markora")),
+    };
+    return addresses;
+}
+
+QString AddressCaption(const QUrl& address) {
+    QString caption = address
+                          .adjusted(QUrl::RemoveScheme | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                    QUrl::RemoveUserInfo | QUrl::StripTrailingSlash)
+                          .toDisplayString();
+    if (caption.startsWith(QLatin1String("//"))) caption.remove(0, 2);
+    return caption;
+}
+
+QString OpenDocumentFailureText(const QUrl& address) {
+    return address.toDisplayString(QUrl::PreferLocalFile) +
+           QStringLiteral(" kann nicht geöffnet werden. Sie benötigen einen Internet-Browser "
+                          "(z.B. Internet Explorer) um dieses Dokument anzusehen.");
+}
+
+bool OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay& showError) {
+    if (open && open(address)) return true;
+    if (showError) showError(OpenDocumentFailureText(address));
+    return false;
+}
+
+bool OpenWithDesktop(const QUrl& address) {
+    return QDesktopServices::openUrl(address);
+}
+
+} // namespace markora

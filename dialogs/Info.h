@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace markora {
+
+// The version shown in the info box; this build is the English one.
+QString VersionText();
+// The folder of the program file, with a trailing "/".
+QString ApplicationFolder();
+// The folder of the help documents: "Hilfe" beside the program, trailing "/".
+QString HelpFolder();
+// The English help document in HelpFolder.
+inline constexpr const char* kHelpDocument = "hilfe-en.html";
+// The help document's address. Built by Qt from the path, so that a folder with
+// a blank, "#" or "%" in its name still names the right file.
+QUrl HelpDocumentUrl(const QString& helpFolder, const QString& document);
+
+// The two web addresses of the info box: the product's own page and the maker's
+// other service that the yellow panel advertises. Program-wide values, set here
+// and nowhere else.
+struct WebAddresses {
+    QUrl Product;
+    QUrl Service;
+};
+const WebAddresses& InfoWebAddresses();
+// What a link label shows for an address: no scheme, no query, no fragment, no
+// trailing "/" ("https://www.example.org/x/?a=1" shows "www.example.org/x").
+QString AddressCaption(const QUrl& address);
+
+// Hands a document or web address to the desktop's default opener. Returns
+// false, after telling the user, when the desktop refused it.
+using UrlOpener = std::function<bool(const QUrl&)>;
+using ErrorDisplay = std::function<void(const QString& text)>;
+bool OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay& showError);
+// The failure text: the document's name in front of the German explanation.
+QString OpenDocumentFailureText(const QUrl& address);
+// QDesktopServices::openUrl.
+bool OpenWithDesktop(const QUrl& address);
+
+} // namespace markora

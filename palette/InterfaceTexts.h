@@ -1,0 +1,23 @@
+#pragma once
+
+class QWidget;
+
+namespace markora {
+
+class TToolForm;
+
+// The forms whose texts ApplyInterfaceTexts writes besides the tool window's own.
+// A form that does not exist (yet) is skipped.
+struct InterfaceTextForms {
+    QWidget* InfoBox = nullptr;
+    QWidget* EinstellungenForm = nullptr;
+    QWidget* DruckForm = nullptr;
+};
+
+// Puts the English texts on the tool window (Start/Done tables, context menu,
+// button hints), the info box, the settings dialog, the print dialog and the save
+// dialog's title, in that order, and ends with UpdateStartDoneButton. The forms
+// are designed in German; the texts not listed here keep their form values.
+void ApplyInterfaceTexts(TToolForm& tool, const InterfaceTextForms& forms);
+
+} // namespace markora

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "palette/SettingsStore.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+class QAbstractButton;
+class QWidget;
+
+namespace markora {
+
+class TNumEditQ;
+
+// Where the key "Software\Velmonta\Markora" of the current user lives: on Windows
+// the registry itself, elsewhere an INI file in the user's configuration folder
+// ($XDG_CONFIG_HOME/Velmonta/Markora.ini).
+struct SettingsLocation {
+    QString Path;
+    QSettings::Format Format = QSettings::IniFormat;
+    static SettingsLocation ForCurrentUser();
+};
+
+// The key over QSettings. An INI file keeps everything as text, so the types are
+// kept recognisable by their form: an integer is written as decimal text, a byte
+// string as "@ByteArray(...)". Reading, decimal text in the signed 32-bit range is
+// an integer, a byte array is binary, and anything else (other text, a list, a
+// QVariant of another type) is of no type we write.
+class QtSettingsKey final : public ISettingsKey {
+  public:
+    explicit QtSettingsKey(const SettingsLocation& where);
+    ~QtSettingsKey() override;
+
+    // False when the file exists but cannot be read (then every value reads as
+    // absent) or is no proper INI file (then what could be parsed is offered,
+    // each value still checked for its type).
+    bool ReadWithoutError() const { return openStatus_ == QSettings::NoError; }
+    bool Damaged() const { return openStatus_ == QSettings::FormatError; }
+
+    std::optional<StoredValue> Read(std::string_view name) const override;
+    void Write(std::string_view name, const StoredValue& value) override;
+
+    // Puts the written values on disk; false when that failed.
+    bool Commit();
+
+  private:
+    std::unique_ptr<QSettings> settings_;
+    QSettings::Status openStatus_;
+};
+
+// One run's use of the settings: read once at the start, written once at the
+// end, nothing in between.
+class SettingsFileSession {
+  public:
+    explicit SettingsFileSession(SettingsLocation where) : where_(std::move(where)) {}
+    const SettingsLocation& Location() const { return where_; }
+
+    // Reads what the file holds with the right type; names the values ignored.
+    // Creates nothing: a first start leaves no file behind until the close.
+    std::vector<std::string> Load(const SettingsTargets& targets);
+    // Writes every value; false when the file could not be written.
+    bool Save(const SettingsTargets& targets);
+
+  private:
+    SettingsLocation where_;
+    bool damagedAtLoad_ = false;
+};
+
+// The print dialog's layout fields, found by their object names (LiRandEdit,
+// ObRandEdit, BreiteEdit, HoeheEdit, SeitRatio), so the store needs no header of
+// the dialog.
+class PrintDialogLayout final : public IPrintLayout {
+  public:
+    explicit PrintDialogLayout(QWidget& dialog);
+    // False unless all five fields were found.
+    bool Complete() const;
+
+    double Field(PrintField field) const override;
+    void SetField(PrintField field, double cm) override;
+    bool SeitRatio() const override;
+    // A change goes through a click, so that the dialog's own handler of the box
+    // runs as it does when the user ticks it.
+    void SetSeitRatio(bool keep) override;
+
+  private:
+    TNumEditQ* fields_[4] = {};
+    QAbstractButton* seitRatio_ = nullptr;
+};
+
+} // namespace markora
