@@ -1,0 +1,233 @@
+#include "palette/SettingsVars.h"
+#include "palette/ToolForm.h"
+#include "palette/ToolbarLayout.h"
+#include "surface/ScreenForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace markora;
+
+namespace {
+
+// A screen of one colour, or none at all.
+struct FakeCapture : IScreenCapture {
+    bool fail = false;
+    Pixel colour = 0xff336699u;
+    int calls = 0;
+    bool Capture(TBitmap& target, QString& error) override {
+        ++calls;
+        if (fail) {
+            error = QStringLiteral("kein Bildschirm");
+            return false;
+        }
+        target.SetSize(320, 200);
+        target.Fill(colour);
+        return true;
+    }
+};
+
+} // namespace
+
+class ToolFormTest : public QObject {
+    Q_OBJECT
+
+    FakeCapture* capture = nullptr;
+    std::unique_ptr<TToolForm> tool;
+    std::unique_ptr<TScreenForm> surface;
+    QStringList errors;
+
+private slots:
+    void init() {
+        Settings() = SettingsVariables{};
+        auto fake = std::make_unique<FakeCapture>();
+        capture = fake.get();
+        tool = std::make_unique<TToolForm>(std::move(fake));
+        surface = std::make_unique<TScreenForm>(tool->State());
+        tool->AttachSurface(surface.get());
+        errors.clear();
+        tool->ShowError = [this](const QString& caption, const QString& text) {
+            errors << caption + u'|' + text;
+        };
+        tool->show();
+        tool->FormActivate();
+    }
+    void cleanup() {
+        surface.reset();
+        tool.reset();
+    }
+
+    void firstActivationSelectsTheStartChoices() {
+        QCOMPARE(tool->State().PenWidth, 13);
+        QCOMPARE(tool->State().PenColor, RGB(255, 0, 0));
+        QCOMPARE(tool->State().PenMode, pmMask);
+        QCOMPARE(tool->State().ToolCode, ToolCodes::Pen);
+        QVERIFY(tool->Button("Dicke3Btn")->isChecked());
+        QVERIFY(tool->MenuItem("MarkCol1")->isChecked());
+        QVERIFY(tool->Button("StiftBtn")->isChecked());
+        QVERIFY(!tool->FirstActivation());
+        QCOMPARE(tool->size(), QSize(52, 23));
+        QCOMPARE(tool->StartFertigBtn()->text(), QStringLiteral("Start"));
+    }
+
+    void startFreezesAndDoneCollapses() {
+        tool->StartFertigBtnClick();
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Frozen);
+        QVERIFY(surface->isVisible());
+        QCOMPARE(tool->height(), ExpandedClientHeight());
+        QCOMPARE(tool->StartFertigBtn()->text(), QStringLiteral("Fertig"));
+        QCOMPARE(tool->MenuItem("StartFertig1")->text(), QStringLiteral("Fertig"));
+        QCOMPARE(surface->Drawing().Picture().PixelAt(5, 5), capture->colour);
+        QVERIFY(tool->isVisible());
+
+        tool->StartFertigBtnClick(); // Done
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
+        QVERIFY(!surface->isVisible());
+        QVERIFY(tool->isVisible());
+        QCOMPARE(tool->size(), QSize(52, 23));
+        QCOMPARE(tool->StartFertigBtn()->text(), QStringLiteral("Start"));
+        QCOMPARE(surface->Drawing().Picture().Width(), 320); // the picture stays after Done
+
+        capture->colour = 0xff000080u; // a new Start shows the new screen
+        tool->StartFertigBtnClick();
+        QCOMPARE(surface->Drawing().Picture().PixelAt(5, 5), capture->colour);
+    }
+
+    void f9TogglesLikeTheButton() {
+        QAction* f9 = tool->MenuItem("StartFertig1");
+        QCOMPARE(f9->shortcut(), QKeySequence(Qt::Key_F9));
+        f9->trigger();
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Frozen);
+        f9->trigger();
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
+    }
+
+    void failedCaptureShowsAnErrorAndNoSurface() {
+        capture->fail = true;
+        tool->StartFertigBtnClick();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith(QStringLiteral("Fehler|")));
+        QVERIFY(!surface->isVisible());
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
+        QVERIFY(tool->isVisible());
+    }
+
+    void closingTheSurfaceOtherwiseEndsTheProgram() {
+        int saved = 0;
+        tool->SaveSettings = [&](TToolForm&) { ++saved; };
+        tool->StartFertigBtnClick();
+        surface->close();
+        QCOMPARE(saved, 1);
+        QVERIFY(!tool->isVisible());
+        QCOMPARE(tool->State().OriginalImage.Width(), 0); // the images are freed
+    }
+
+    void autoCloseMakesDoneEndTheProgram() {
+        int saved = 0;
+        tool->SaveSettings = [&](TToolForm&) { ++saved; };
+        Settings().AutoClose = true;
+        tool->StartFertigBtnClick();
+        tool->StartFertigBtnClick();
+        QCOMPARE(saved, 1);
+        QVERIFY(!tool->isVisible());
+    }
+
+    void autoOpenFreezesOnceAfterTheFirstActivation() {
+        // a fresh window whose settings ask for the auto start
+        surface.reset();
+        tool.reset();
+        Settings() = SettingsVariables{};
+        Settings().AutoOpen = true;
+        auto fake = std::make_unique<FakeCapture>();
+        capture = fake.get();
+        tool = std::make_unique<TToolForm>(std::move(fake));
+        surface = std::make_unique<TScreenForm>(tool->State());
+        tool->AttachSurface(surface.get());
+        tool->show();
+        tool->FormActivate();
+        QVERIFY(tool->Timer1()->isActive());
+        QTRY_COMPARE(tool->State().FreezeState, FreezeStates::Frozen);
+        QVERIFY(!tool->Timer1()->isActive());
+        tool->StartFertigBtnClick();
+        tool->FormActivate(); // later activations start nothing
+        QTest::qWait(400);
+        QCOMPARE(capture->calls, 1);
+    }
+
+    void clearAndUndoByTheirMenuItems() {
+        tool->StartFertigBtnClick();
+        DrawingSurface& d = surface->Drawing();
+        d.Img1MouseDown(mbLeft, TShiftState::ssLeft, 10, 10);
+        d.Img1MouseMove(TShiftState::ssLeft, 100, 10);
+        d.Img1MouseUp(mbLeft, TShiftState(), 100, 10);
+        tool->MenuItem("Alleslschen1")->trigger();
+        QCOMPARE(d.Picture().PixelAt(50, 10), capture->colour);
+        tool->MenuItem("Rckgngig1")->trigger();
+        QCOMPARE(d.Picture().PixelAt(50, 10), capture->colour); // Undo of the stroke: before it
+        QCOMPARE(tool->MenuItem("Rckgngig1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Backspace")));
+        QCOMPARE(tool->MenuItem("Alleslschen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+    }
+
+    void selectionKeepsButtonAndMenuInStep() {
+        tool->MenuItem("DeckCol5")->trigger();
+        QVERIFY(tool->Button("DeckCol5Btn")->isChecked());
+        QVERIFY(!tool->Button("MarkCol1Btn")->isChecked());
+        QCOMPARE(tool->State().PenMode, pmCopy);
+        QCOMPARE(Settings().FarbMode, 15);
+        tool->Button("PfeilBtn")->click();
+        QVERIFY(tool->MenuItem("Pfeil1")->isChecked());
+        QCOMPARE(tool->State().ToolCode, ToolCodes::Arrow);
+        QCOMPARE(Settings().WerkzeugMode, 4);
+        tool->Button("RechteckBtn")->click();
+        QCOMPARE(tool->State().ToolCode, ToolCodes::Rectangle);
+        QCOMPARE(Settings().WerkzeugMode, 5);
+        tool->MenuItem("Dicke1")->trigger();
+        QVERIFY(tool->Button("Dicke1Btn")->isChecked());
+        QCOMPARE(tool->State().PenWidth, 3);
+    }
+
+    void storedCodesOutsideTheTablesSelectNothing() {
+        surface.reset();
+        tool.reset();
+        Settings() = SettingsVariables{};
+        Settings().StiftdickeMode = 9;
+        Settings().FarbMode = 4;
+        Settings().WerkzeugMode = 11;
+        tool = std::make_unique<TToolForm>(std::make_unique<FakeCapture>());
+        surface = std::make_unique<TScreenForm>(tool->State());
+        tool->AttachSurface(surface.get());
+        tool->FormActivate();
+        QCOMPARE(tool->State().PenWidth, 0);
+        QCOMPARE(tool->State().ToolCode, 0);
+        QCOMPARE(Settings().FarbMode, 4); // written back unchanged
+        QVERIFY(!tool->Button("MarkCol1Btn")->isChecked());
+    }
+
+    void everyShortcutOfTheTablesIsThere() {
+        const char* table[][2] = {
+            {"Dicke1", "Ctrl+1"},         {"Dicke4", "Ctrl+4"},
+            {"MarkCol1", "Alt+1"},        {"MarkCol5", "Alt+4"},
+            {"DeckCol1", "Shift+Alt+1"},  {"DeckCol5", "Shift+Alt+4"},
+            {"Stift1", "Alt+S"},          {"Radiergummi1", "Alt+G"},
+            {"Linie1", "Alt+L"},          {"Pfeil1", "Alt+P"},
+            {"Rechteck1", "Alt+R"},       {"DoppelPfeil1", "Alt+D"},
+            {"Ellipse1", "Alt+E"},        {"Text1", "Alt+T"},
+            {"Haekchen1", "Alt+H"},       {"Kreuz1", "Alt+K"},
+            {"Drucken1", "Ctrl+P"},       {"Speichern1", "Ctrl+S"},
+            {"IndieZwischenablage1", "Ctrl+C"}, {"Info1", "F1"},
+        };
+        for (auto& row : table) {
+            QAction* a = tool->MenuItem(row[0]);
+            QVERIFY2(a, row[0]);
+            QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(row[1])));
+            QCOMPARE(a->shortcutContext(), Qt::ApplicationShortcut);
+        }
+    }
+};
+
+QTEST_MAIN(ToolFormTest)
+#include "ToolFormTest.moc"

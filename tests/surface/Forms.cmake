@@ -1,0 +1,1 @@
+markora_qttest(NAME test_surface_forms SOURCES ScreenFormTest.cpp LIBS markora_surface)
