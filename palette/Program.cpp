@@ -54,8 +54,9 @@ int RunProgram(int argc, char** argv) {
     TToolForm& tool = *forms->ToolForm;
     tool.show();
     // The first activation runs once the message loop shows the main form, even
-    // where no window manager ever activates it.
-    QTimer::singleShot(0, &tool, [&tool] { tool.FormActivate(); });
+    // where no window manager ever activates it; the short delay lets a window
+    // manager frame the window first, so that it is placed frame and all.
+    QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
     return app.exec();
 }
 
