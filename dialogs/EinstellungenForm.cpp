@@ -102,7 +102,10 @@ bool TEinstellungenForm::event(QEvent* e) {
     // Every activation refills, so a change not confirmed with OK is gone when the
     // user comes back from another window. Show counts too: without a window
     // manager a dialog may be shown without ever being activated.
-    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) FormActivate();
+    // A late activation of a dialog that has already closed must not undo the
+    // choice that OK is about to store.
+    if ((e->type() == QEvent::WindowActivate && isVisible()) || e->type() == QEvent::Show)
+        FormActivate();
     return QDialog::event(e);
 }
 

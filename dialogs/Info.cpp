@@ -39,6 +39,9 @@ QString AddressCaption(const QUrl& address) {
                                     QUrl::RemoveUserInfo | QUrl::StripTrailingSlash)
                           .toDisplayString();
     if (caption.startsWith(QLatin1String("//"))) caption.remove(0, 2);
+    // StripTrailingSlash keeps the root's "/".
+    while (caption.endsWith(QLatin1Char('/')))
+        caption.chop(1);
     return caption;
 }
 

@@ -2,3 +2,12 @@
 markora_gtest(NAME test_settings_store LABEL plain
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTest.cpp
   LIBS markora_settings_store)
+markora_gtest(NAME test_settings_file LABEL plain QT_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsFileTest.cpp
+  LIBS markora_settings_qt)
+markora_qttest(NAME test_settings_texts
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsTextsTest.cpp
+  LIBS markora_palette)
+markora_qttest(NAME test_settings_printfields
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsPrintFieldsTest.cpp
+  LIBS markora_settings_qt)

@@ -1,0 +1,163 @@
+#include "dialogs/InfoBox.h"
+#include "controls/Buttons2.h"
+#include "controls/ShadLab.h"
+#include "dialogs/EinstellungenForm.h"
+#include "dialogs/Info.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+using namespace markora;
+
+namespace {
+
+// The box with a recording opener and error display.
+struct Box {
+    TInfoBox info;
+    QList<QUrl> opened;
+    QStringList errors;
+    bool openSucceeds = true;
+    Box() {
+        info.OpenUrl = [this](const QUrl& u) {
+            opened << u;
+            return openSucceeds;
+        };
+        info.ShowError = [this](const QString& text) { errors << text; };
+    }
+};
+
+} // namespace
+
+class InfoBoxTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Markora")); }
+
+    void showsTitleVersionAndIcon() {
+        TInfoBox info;
+        QCOMPARE(info.windowTitle(), QStringLiteral("Info"));
+        QCOMPARE(info.TitelLabel->Caption(), QStringLiteral("Markora"));
+        QCOMPARE(info.VersionLabel->Caption(), QStringLiteral("Version 1.2.2007.04.02 (english)"));
+        QVERIFY(!info.Image1->pixmap().isNull());
+        QCOMPARE(info.size(), QSize(412, 547));
+        QVERIFY(info.windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    void helpOpensTheDocumentBesideTheProgram() {
+        Box b;
+        b.info.HilfeBtn->click();
+        QCOMPARE(b.opened.size(), 1);
+        QCOMPARE(b.opened[0].scheme(), QStringLiteral("file"));
+        QCOMPARE(b.opened[0].toLocalFile(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/Hilfe/hilfe-en.html"));
+        QVERIFY(b.errors.isEmpty());
+    }
+
+    // Encoded by hand: blank %20, "#" %23, "%" %25. Joined unescaped, "#" would
+    // start a fragment and "%25" would be read as "%".
+    void helpAddressKeepsUnusualFolderNames_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << "/opt/markora/Hilfe/"
+                               << "file:///opt/markora/Hilfe/hilfe-en.html";
+        QTest::newRow("blank") << "/home/an na/Markora/Hilfe/"
+                               << "file:///home/an%20na/Markora/Hilfe/hilfe-en.html";
+        QTest::newRow("hash") << "/tmp/C#/Hilfe/"
+                              << "file:///tmp/C%23/Hilfe/hilfe-en.html";
+        QTest::newRow("percent") << "/tmp/100%25 sure/Hilfe/"
+                                 << "file:///tmp/100%2525%20sure/Hilfe/hilfe-en.html";
+    }
+    void helpAddressKeepsUnusualFolderNames() {
+        QFETCH(QString, folder);
+        QFETCH(QString, address);
+        const QUrl url = HelpDocumentUrl(folder, QStringLiteral("hilfe-en.html"));
+        QCOMPARE(url.toString(QUrl::FullyEncoded), address);
+        QCOMPARE(QUrl(address).toLocalFile(), folder + QStringLiteral("hilfe-en.html"));
+    }
+
+    void refusedDocumentGivesTheGermanMessageOnce() {
+        Box b;
+        b.openSucceeds = false;
+        b.info.HilfeBtn->click();
+        QCOMPARE(b.errors.size(), 1);
+        QCOMPARE(b.errors[0],
+                 QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/Hilfe/hilfe-en.html kann nicht geöffnet werden. Sie "
+                                    "benötigen einen Internet-Browser (z.B. Internet Explorer) "
+                                    "um dieses Dokument anzusehen."));
+    }
+
+    void linkLabelsOpenTheirAddresses() {
+        Box b;
+        QTest::mouseClick(b.info.Label1, Qt::LeftButton);
+        QTest::mouseClick(b.info.Label3, Qt::LeftButton);
+        QTest::mouseClick(b.info.Label3, Qt::RightButton);
+        QCOMPARE(b.opened, (QList<QUrl>{InfoWebAddresses().Product, InfoWebAddresses().Service}));
+        QCOMPARE(b.info.Label1->Caption(), AddressCaption(InfoWebAddresses().Product));
+        QCOMPARE(b.info.Label1->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void addressCaptionDropsSchemeAndParameters_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("withQuery") << "https://www.example.org/rechner/?ref=x"
+                                   << "www.example.org/rechner";
+        QTest::newRow("hostOnly") << "http://example.org/"
+                                  << "example.org";
+        QTest::newRow("fragment") << "https://example.org/a/b#top"
+                                  << "example.org/a/b";
+    }
+    void addressCaptionDropsSchemeAndParameters() {
+        QFETCH(QString, address);
+        QFETCH(QString, caption);
+        QCOMPARE(AddressCaption(QUrl(address)), caption);
+    }
+
+    void closeButtonAndEscapeCloseTheBox_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("closeButton") << false;
+        QTest::newRow("escapeKey") << true;
+    }
+    void closeButtonAndEscapeCloseTheBox() {
+        QFETCH(bool, escape);
+        TInfoBox info;
+        QTimer::singleShot(0, &info, [&] {
+            // The Close button's Escape works while the box is the active window.
+            QVERIFY(QTest::qWaitForWindowActive(&info));
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                            : static_cast<QWidget*>(&info),
+                                Qt::Key_Escape);
+            else
+                info.OkBtn->click();
+        });
+        QCOMPARE(info.exec(), 1);
+        QVERIFY(!info.isVisible());
+    }
+
+    void settingsOpenAboveAndTheBoxStaysOpen() {
+        TInfoBox info;
+        TEinstellungenForm dialog;
+        info.SettingsDialog = &dialog;
+        bool boxOpenAfterSettings = false;
+        bool bothShown = false;
+        QTimer::singleShot(0, &info, [&] {
+            QTimer::singleShot(0, &dialog, [&] {
+                bothShown = dialog.isVisible() && info.isVisible();
+                if (dialog.windowHandle())
+                    QCOMPARE(dialog.windowHandle()->transientParent(), info.windowHandle());
+                dialog.AbbrBtn->click();
+            });
+            info.EinstellBtn->click();
+            boxOpenAfterSettings = info.isVisible();
+            info.OkBtn->click();
+        });
+        info.exec();
+        QVERIFY(bothShown);
+        QVERIFY(boxOpenAfterSettings);
+    }
+};
+
+QTEST_MAIN(InfoBoxTest)
+#include "InfoBoxTest.moc"
