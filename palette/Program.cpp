@@ -6,6 +6,7 @@
 #include "palette/ToolForm.h"
 #include "platform/InstanceLock.h"
 #include "platform/ScreenCapture.h"
+#include "platform/X11Capture.h"
 #include "surface/ScreenForm.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Markora"));
     QApplication::setQuitOnLastWindowClosed(false); // the tool window's close ends the program
 
-    auto forms = CreateForms(MakeQtScreenCapture());
+    auto forms = CreateForms(MakeX11ShmCapture(MakeQtScreenCapture()));
     TToolForm& tool = *forms->ToolForm;
     tool.show();
     // The first activation runs once the message loop shows the main form, even

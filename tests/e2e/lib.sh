@@ -19,18 +19,24 @@ cleanup() {
 trap cleanup EXIT
 
 start_x() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-        # -noreset: the root window must keep its picture when a client disconnects
-        Xvfb :$n -screen 0 ${E2E_W}x${E2E_H}x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-        PIDS+=($!)
-        disown
-        export DISPLAY=:$n
-        for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-        xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-        break
+    # -displayfd: the server picks a free display number itself and tells it, so
+    # tests running side by side never race for one.
+    # -noreset: the root window must keep its picture when a client disconnects.
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -screen 0 ${E2E_W}x${E2E_H}x24 -nolisten tcp -noreset ${E2E_XVFB_ARGS:-} \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    PIDS+=($!)
+    disown
+    local n=""
+    for _ in $(seq 100); do
+        n=$(cat "$WORK/display" 2>/dev/null || true)
+        [ -n "$n" ] && break
+        sleep 0.1
     done
+    [ -n "$n" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=:$n
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
     if [ "$E2E_WM" = openbox ]; then
         openbox >"$WORK/wm.log" 2>&1 &
         PIDS+=($!)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Start-up, freeze and memory of the real program under Xvfb at a given screen
+# size (default 3840x2160): program start to tool window shown, Start to the
+# surface on screen, and resident memory (now and peak) after the first freeze.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export MARKORA=${MARKORA:-$PWD/build/markora}
+SIZE=${1:-3840x2160}
+E2E_W=${SIZE%x*} E2E_H=${SIZE#*x}
+source tests/e2e/lib.sh
+start_x
+set_background
+ms() { date +%s%3N; }
+t0=$(ms)
+start_markora
+t1=$(ms)
+sleep 0.5
+rss() { awk -v k="$1" '$1 == k":" {print $2 / 1024 " MB"}' /proc/$MARKORA_PID/status; }
+echo "before Start: RSS $(rss VmRSS)"
+t2=$(ms)
+click_start_done
+wait_for "drawing surface" surface_id
+t3=$(ms)
+sleep 0.5
+echo "screen $SIZE"
+echo "program start to tool window shown: $((t1 - t0)) ms (includes the polling interval of 100 ms)"
+echo "Start click to surface mapped: $((t3 - t2)) ms (design: 50 ms wait plus the capture; polling 100 ms)"
+cat "$WORK/markora.log"; echo "after the first freeze: RSS $(rss VmRSS), peak $(rss VmHWM); three pictures are $((E2E_W * E2E_H * 4 * 3 / 1048576)) MB"

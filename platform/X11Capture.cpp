@@ -1,0 +1,135 @@
+#include "platform/X11Capture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+
+namespace markora {
+
+namespace {
+
+// X errors arrive asynchronously; while a call that may fail runs, they are
+// caught here instead of ending the program.
+int g_xError = 0;
+int CatchXError(Display*, XErrorEvent* e) {
+    g_xError = e->error_code;
+    return 0;
+}
+
+class X11ShmCapture final : public IScreenCapture {
+public:
+    explicit X11ShmCapture(std::unique_ptr<IScreenCapture> fallback)
+        : fallback_(std::move(fallback)) {}
+    ~X11ShmCapture() override { Release(); }
+
+    bool Capture(TBitmap& target, QString& error) override {
+        if (!broken_ && CaptureShm(target)) return true;
+        broken_ = true; // once refused, don't try again on every Start
+        return fallback_ && fallback_->Capture(target, error);
+    }
+
+private:
+    bool CaptureShm(TBitmap& target) {
+        auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        Display* display = x11 ? x11->display() : nullptr;
+        if (!display || !XShmQueryExtension(display)) return false;
+        const ScreenMetrics m = PrimaryScreenMetrics();
+        if (m.Width <= 0 || m.Height <= 0) return false;
+        const int x0 = qRound(m.LogicalLeft * m.DevicePixelRatio);
+        const int y0 = qRound(m.LogicalTop * m.DevicePixelRatio);
+        if (!Prepare(display, m.Width, m.Height)) return false;
+
+        auto* old = XSetErrorHandler(CatchXError);
+        g_xError = 0;
+        const Bool ok = XShmGetImage(display, DefaultRootWindow(display), image_, x0, y0, AllPlanes);
+        XSync(display, False);
+        XSetErrorHandler(old);
+        if (!ok || g_xError) return false;
+
+        target.SetSize(m.Width, m.Height);
+        target.SetDepth(24);
+        for (int y = 0; y < m.Height; ++y) {
+            const auto* src = reinterpret_cast<const Pixel*>(image_->data + static_cast<long>(y) * image_->bytes_per_line);
+            Pixel* dst = target.ScanLine(y);
+            for (int x = 0; x < m.Width; ++x) dst[x] = src[x] | kOpaque;
+        }
+        return true;
+    }
+
+    // A kept image and segment of the screen's size, made anew when it changes.
+    bool Prepare(Display* display, int w, int h) {
+        if (image_ && display == display_ && w == image_->width && h == image_->height) return true;
+        Release();
+        const int screen = DefaultScreen(display);
+        Visual* visual = DefaultVisual(display, screen);
+        // Only the usual true-colour layout is copied directly: 32 bits a pixel
+        // with red, green, blue in the bytes the pictures use.
+        if (DefaultDepth(display, screen) < 24 || visual->red_mask != 0xff0000 ||
+            visual->green_mask != 0x00ff00 || visual->blue_mask != 0x0000ff)
+            return false;
+        XImage* img = XShmCreateImage(display, visual, DefaultDepth(display, screen), ZPixmap,
+                                      nullptr, &shm_, w, h);
+        if (!img) return false;
+        if (img->bits_per_pixel != 32) {
+            XDestroyImage(img);
+            return false;
+        }
+        shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
+        if (shm_.shmid < 0) {
+            XDestroyImage(img);
+            return false;
+        }
+        shm_.shmaddr = img->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+        shm_.readOnly = False;
+        auto* old = XSetErrorHandler(CatchXError);
+        g_xError = 0;
+        const Bool attached = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shm_);
+        XSync(display, False);
+        XSetErrorHandler(old);
+        // Marked for removal at once: the system frees it when both sides let go,
+        // also when this process is killed.
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+        if (!attached || g_xError) {
+            if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
+            img->data = nullptr;
+            XDestroyImage(img);
+            shm_ = {};
+            return false;
+        }
+        image_ = img;
+        display_ = display;
+        return true;
+    }
+
+    void Release() {
+        if (!image_) return;
+        XShmDetach(display_, &shm_);
+        XSync(display_, False);
+        shmdt(shm_.shmaddr);
+        image_->data = nullptr;
+        XDestroyImage(image_);
+        image_ = nullptr;
+        shm_ = {};
+    }
+
+    std::unique_ptr<IScreenCapture> fallback_;
+    Display* display_ = nullptr;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo shm_{};
+    bool broken_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<IScreenCapture> MakeX11ShmCapture(std::unique_ptr<IScreenCapture> fallback) {
+    return std::make_unique<X11ShmCapture>(std::move(fallback));
+}
+
+} // namespace markora
