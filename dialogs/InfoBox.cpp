@@ -23,10 +23,8 @@ constexpr int mrOk = 1;
 const char* const kMemo1German = "Markora - Werkzeug zum Markieren auf dem Bildschirm\n"
                                  "Copyright (c) 2007 Velmonta. Alle Rechte vorbehalten.\n"
                                  "\n"
-                                 "Herausgeber: Velmonta\n"
-                                 "Kontakt und Neuigkeiten: über die unten genannte Internetseite.\n"
-                                 "\n"
-                                 "Genannte Marken gehören ihren jeweiligen Inhabern.";
+                                 "Herausgeber: Velmonta.\n"
+                                 "Kontakt und Neuigkeiten: über die Internetseite unten.";
 
 const char* const kMemo2German =
     "Nutzungsbedingungen\n"

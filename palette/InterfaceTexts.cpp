@@ -89,10 +89,8 @@ const ControlText kButtonHints[] = {
 const char* const kNoticeEnglish = "Markora - screen annotation tool\n"
                                    "Copyright (c) 2007 Velmonta. All rights reserved.\n"
                                    "\n"
-                                   "Published by Velmonta\n"
-                                   "Contact and news: through the web site named below.\n"
-                                   "\n"
-                                   "Trademarks named belong to their respective owners.";
+                                   "Published by Velmonta.\n"
+                                   "Contact and news: through the web site below.";
 
 const char* const kTermsEnglish =
     "Terms of use\n"
