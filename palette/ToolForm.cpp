@@ -19,6 +19,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QEnterEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -488,8 +490,15 @@ bool TToolForm::event(QEvent* e) {
 bool TToolForm::eventFilter(QObject* watched, QEvent* e) {
     const auto t = e->type();
     if ((t == QEvent::MouseMove || t == QEvent::Enter || t == QEvent::HoverMove) &&
-        !KeepsFeedback(watched))
-        HideToolFeedback(); // ToolBar1MouseMove
+        !KeepsFeedback(watched)) {
+        // the gaps between the groups report no moves, as the four buttons above
+        bool gap = false;
+        if (watched == toolBar1_) {
+            if (t == QEvent::MouseMove) gap = InSeparator(static_cast<QMouseEvent*>(e)->position().y());
+            if (t == QEvent::Enter) gap = InSeparator(static_cast<QEnterEvent*>(e)->position().y());
+        }
+        if (!gap) HideToolFeedback(); // ToolBar1MouseMove
+    }
     return QWidget::eventFilter(watched, e);
 }
 

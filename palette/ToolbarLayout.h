@@ -43,6 +43,15 @@ constexpr TRect ToolButtonRect(int row, int column) {
     return {left, top, left + kToolButtonWidth, top + kToolButtonHeight};
 }
 
+// Whether a point of the toolbar (its own coordinates) lies in one of the gaps.
+constexpr bool InSeparator(int y) {
+    for (int row : {2, 6, 11}) {
+        const int top = ToolButtonRect(row, 0).Top;
+        if (y >= top - kSeparatorHeight && y < top) return true;
+    }
+    return false;
+}
+
 // Client height of the expanded tool window: the toolbar's top plus the bottom of
 // its last button, plus one pixel.
 constexpr int ExpandedClientHeight() {

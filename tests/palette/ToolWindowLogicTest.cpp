@@ -172,3 +172,27 @@ TEST_F(ToolWindowLogicTest, ClearAndUndoWorkBeforeAnyFreeze) {
 
 } // namespace
 } // namespace markora
+
+#include "palette/ToolbarLayout.h"
+
+namespace markora {
+namespace {
+
+TEST(ToolbarLayout, FourteenRowsWithThreeGapsGiveTheExpandedHeight) {
+    EXPECT_EQ(ToolButtonRect(0, 0), (TRect{0, 0, 25, 24}));
+    EXPECT_EQ(ToolButtonRect(1, 1), (TRect{25, 24, 50, 48}));
+    EXPECT_EQ(ToolButtonRect(2, 0).Top, 48 + kSeparatorHeight) << "gap after the widths";
+    EXPECT_EQ(ToolButtonRect(6, 0).Top, 6 * 24 + 2 * kSeparatorHeight) << "after the colours";
+    EXPECT_EQ(ToolButtonRect(11, 0).Top, 11 * 24 + 3 * kSeparatorHeight) << "after the tools";
+    // toolbar top + InfoBtn's top and height + 1
+    EXPECT_EQ(ExpandedClientHeight(), 24 + 13 * 24 + 3 * kSeparatorHeight + 24 + 1);
+    EXPECT_TRUE(InSeparator(48));
+    EXPECT_FALSE(InSeparator(47));
+    EXPECT_FALSE(InSeparator(48 + kSeparatorHeight));
+    int slotsPerRow[14] = {};
+    for (const auto& s : kToolbarSlots) ++slotsPerRow[s.Row];
+    for (int n : slotsPerRow) EXPECT_EQ(n, 2);
+}
+
+} // namespace
+} // namespace markora
