@@ -46,14 +46,16 @@ QPrinter& QtPrinter::Printer() {
 }
 
 bool QtPrinter::HasPrinter() {
-    QPrinter& p = Printer();
-    if (!p.printerName().isEmpty() && p.outputFormat() == QPrinter::NativeFormat) return true;
-    // No default printer when the program started: one set up since is taken.
-    if (painter_) return false;
+    if (chosen_ || painter_) return true;
+    // Until the user picks one in the printer setup, the current printer is the
+    // system's default, looked up each time, so that a default set while the
+    // program runs is used. Qt would take some printer even when none is the
+    // default; a job must not go to a printer nobody chose.
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (def.isNull() || def.printerName().isEmpty()) return false;
-    printer_ = std::make_unique<QPrinter>(def, QPrinter::HighResolution);
-    return !printer_->printerName().isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat;
+    if (!printer_ || printer_->printerName() != def.printerName())
+        printer_ = std::make_unique<QPrinter>(def, QPrinter::HighResolution);
+    return printer_->outputFormat() == QPrinter::NativeFormat;
 }
 
 PrinterIdentity QtPrinter::Current() {
@@ -125,7 +127,9 @@ bool QtPrinter::Setup(QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
     if (auto* box = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    chosen_ = !printer_->printerName().isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat;
+    return true;
 }
 
 } // namespace markora

@@ -9,8 +9,8 @@ class QPrinter;
 
 namespace markora {
 
-// The current printer over Qt's printing: at first use the system's default
-// printer at its full resolution; the printer setup switches it. A job draws with
+// The current printer over Qt's printing: the system's default printer at its
+// full resolution, until the printer setup picks another. A job draws with
 // a QPainter on it, origin at the printable area's corner.
 class QtPrinter final : public IPrinter {
   public:
@@ -32,6 +32,7 @@ class QtPrinter final : public IPrinter {
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    bool chosen_ = false; // picked in the printer setup rather than the default
 };
 
 } // namespace markora

@@ -10,6 +10,8 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
     xvfb xauth openbox xdotool xclip x11-utils imagemagick
     fonts-liberation2 fonts-dejavu-core file
+    cups printer-driver-cups-pdf libcups2-dev poppler-utils
+    dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Printing without a printer: the print dialog's printer line reads
+# "- Kein Drucker -", Print shows "Zur Zeit ist kein Standard-Drucker gewählt",
+# nothing is printed, the wait window goes away and the dialog closes. Once with
+# no print scheduler at all, once with a scheduler whose only queue is not the
+# default.
+if [ -z "${MARKORA_A11Y_BUS:-}" ]; then
+    # A private session bus for the accessibility registry, gone with the test.
+    command -v dbus-run-session >/dev/null || { echo "SKIPPED: dbus-run-session is missing (package dbus)"; exit 77; }
+    export MARKORA_A11Y_BUS=1
+    exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
+fi
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/print_lib.sh"
+use_accessibility
+
+# The error box: a window of the program titled like the application, which is
+# neither the 52-pixel tool window nor the full-screen surface.
+error_box_id() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$MARKORA_PID" --name '^Markora$' 2>/dev/null); do
+        xwininfo -id "$id" | grep -qE "Width: (52|$E2E_W)\$" || { echo "$id"; return 0; }
+    done
+    return 1
+}
+no_error_box() { ! error_box_id; }
+wait_window_id() { window_titled '^Information$'; }
+
+print_without_printer() {
+    start_markora
+    click_start_done
+    wait_for "drawing surface" surface_id
+    sleep 0.3
+    xdotool key ctrl+p
+    wait_for "print dialog" print_dialog_id
+    wait_for "the printer line '- Kein Drucker -'" shows_text "- Kein Drucker -"
+    mark_before_print
+    xdotool key Return
+    wait_for "the error box" error_box_id
+    wait_for "the no-printer error" shows_text "Zur Zeit ist kein Standard-Drucker gewählt"
+    wait_window_id && fail "the wait window stays after the failure"
+    xdotool key Return
+    wait_for "the error box to close" no_error_box
+    wait_for "the print dialog to close after the error" no_print_dialog
+    kill -0 "$MARKORA_PID" || fail "the program ended"
+    kill "$MARKORA_PID"
+    sleep 0.3
+}
+
+start_x
+note "no print scheduler"
+export CUPS_SERVER=$WORK/no-scheduler.sock
+print_without_printer
+
+note "a scheduler with a queue that is not the default"
+start_cups
+lpadmin -p PDF -v cups-pdf:/ -E -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null ||
+    fail "lpadmin could not add the PDF queue"
+print_without_printer
+sleep 1
+new_pdf && fail "something was printed: $(new_pdf)"
+note "PASS"

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Prints a frozen, annotated screen through the print dialog onto a PDF queue of a
+# private CUPS scheduler, renders the page and measures where the picture landed:
+# left and top margin from the paper's edge, width and height, each within 0.5 mm.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/print_lib.sh"
+
+start_cups
+add_pdf_queue
+start_x
+set_background
+start_markora
+BG=$WORK/bg-shot.png
+screenshot "$BG"
+
+click_start_done
+wait_for "drawing surface" surface_id
+sleep 0.3
+# A transparent red stroke across the frozen screen at y = 300.
+xdotool mousemove 200 300 mousedown 1
+for x in 250 300 350 400; do xdotool mousemove $x 300; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.2
+
+note "print dialog"
+xdotool key ctrl+p
+wait_for "print dialog" print_dialog_id
+sleep 0.5
+DLG=$(print_dialog_id)
+# The width field (16,0 cm on first use); the lock fits the height to the
+# 1280 x 800 picture: 12 / 1.6 = 7,5 cm. Enter prints with the text as typed.
+type_into_field "$DLG" 356 44 "12"
+sleep 0.2
+mark_before_print
+xdotool key Return
+wait_for "print dialog to close" no_print_dialog
+
+PDF=""
+for _ in $(seq 200); do
+    PDF=$(new_pdf) && break
+    sleep 0.1
+done
+[ -n "$PDF" ] || fail "no PDF from the queue; scheduler log: $(tail -5 "$CUPS_DIR/log/error_log")"
+sleep 0.5 # cups-pdf may still be writing
+PDF_OUT=$PDF
+note "printed to $PDF"
+[ "$(pdfinfo "$PDF" | awk '/^Pages:/{print $2}')" = 1 ] || fail "not one page"
+
+PAGE=$WORK/page
+pdftoppm -r 254 -png -singlefile "$PDF" "$PAGE"
+PAGE=$PAGE.png
+read -r pw ph < <(identify -format '%w %h\n' "$PAGE")
+note "page ${pw} x ${ph} tenths of a millimetre"
+read -r left top width height < <(picture_box "$PAGE")
+# 2,5 / 1,8 cm from the paper's edge, 12,0 x 7,5 cm; 5 tenths = 0.5 mm.
+expect_near "left margin (0.1 mm)" "$left" 250 5
+expect_near "top margin (0.1 mm)" "$top" 180 5
+expect_near "width (0.1 mm)" "$width" 1200 5
+expect_near "height (0.1 mm)" "$height" 750 5
+
+# The picture itself, the right way round: a screen pixel (x, y) lies at
+# (250 + x * 1200 / 1280, 180 + y * 750 / 800) on the page.
+page_x() { echo $((250 + $1 * 1200 / 1280)); }
+page_y() { echo $((180 + $1 * 750 / 800)); }
+close_colour() {
+    local a=$1 b=$2 i d
+    for i in 0 2 4; do
+        d=$((16#${a:$i:2} - 16#${b:$i:2}))
+        [ ${d#-} -le 24 ] || return 1
+    done
+}
+for p in "640 600" "100 100" "1200 780"; do
+    set -- $p
+    got=$(pixel "$PAGE" "$(page_x "$1")" "$(page_y "$2")")
+    want=$(pixel "$BG" "$1" "$2")
+    close_colour "$got" "$want" || fail "screen pixel ($1,$2) printed as $got, expected about $want"
+done
+got=$(pixel "$PAGE" "$(page_x 300)" "$(page_y 300)")
+want=$(and_red "$(pixel "$BG" 300 300)")
+close_colour "$got" "$want" || fail "the stroke printed as $got, expected about $want"
+note "PASS"
