@@ -11,3 +11,6 @@ markora_qttest(NAME test_settings_texts
 markora_qttest(NAME test_settings_printfields
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsPrintFieldsTest.cpp
   LIBS markora_settings_qt)
+markora_qttest(NAME test_settings_wiring
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsWiringTest.cpp
+  LIBS markora_palette)

@@ -1,0 +1,131 @@
+#include "dialogs/InfoBox.h"
+#include "palette/Program.h"
+#include "palette/SettingsVars.h"
+#include "palette/ToolForm.h"
+#include "platform/ScreenCapture.h"
+#include "surface/ScreenForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace markora;
+
+// The settings hooked into the program's forms: the first activation reads and
+// applies them, the close writes them, in a configuration folder of the test's own.
+class SettingsWiringTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir config;
+    QString ini;
+    std::unique_ptr<Forms> forms;
+    QStringList errors;
+
+    TToolForm& Tool() { return *forms->ToolForm; }
+    void Start() {
+        Settings() = SettingsVariables{};
+        forms = CreateForms(nullptr);
+        Tool().ShowError = [this](const QString&, const QString& text) { errors << text; };
+        Tool().show();
+        Tool().FormActivate();
+    }
+    bool Checked(const char* button) { return Tool().Button(button)->isChecked(); }
+    QStringList CheckedButtons() {
+        QStringList names;
+        for (auto* b : Tool().findChildren<QToolButton*>())
+            if (b->isChecked()) names << b->objectName();
+        names.sort();
+        return names;
+    }
+    void WriteIni(const QByteArray& text) {
+        QDir().mkpath(QFileInfo(ini).absolutePath());
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    QString IniText() {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        QApplication::setApplicationName(QStringLiteral("Markora"));
+        ini = config.filePath(QStringLiteral("Velmonta/Markora.ini"));
+    }
+    void cleanup() {
+        forms.reset();
+        errors.clear();
+        QDir(config.filePath(QStringLiteral("Velmonta"))).removeRecursively();
+    }
+
+    void firstStartSelectsWidthThreeTransparentRedAndPencil() {
+        Start();
+        QCOMPARE(CheckedButtons(),
+                 (QStringList{QStringLiteral("Dicke3Btn"), QStringLiteral("MarkCol1Btn"),
+                              QStringLiteral("StiftBtn")}));
+        QCOMPARE(Tool().State().PenWidth, 13);
+        QCOMPARE(Tool().StartFertigBtn()->text(), QStringLiteral("Start"));
+        QVERIFY(!QFile::exists(ini));
+        Tool().close();
+        const QString text = IniText();
+        for (const char* name :
+             {"MauszeigerMode=1", "AutoOpen=0", "AutoClose=0", "StiftdickeMode=3", "FarbMode=1",
+              "WerkzeugMode=1", "Drucken-LiRand=", "Drucken-ObRand=", "Drucken-Breite=",
+              "Drucken-Hoehe=", "Drucken-SeitRatio=1", "WinPos-Left=", "WinPos-Top="})
+            QVERIFY2(text.contains(QLatin1String(name)), name);
+        QVERIFY(errors.isEmpty());
+    }
+
+    // Codes outside the tables press nothing and go back to the file unchanged.
+    void unlistedCodesSelectNothingAndAreWrittenBack() {
+        WriteIni("[General]\nStiftdickeMode=5\nFarbMode=4\nWerkzeugMode=11\n");
+        Start();
+        QVERIFY(CheckedButtons().isEmpty());
+        QCOMPARE(Tool().State().ToolCode, 0);
+        Tool().close();
+        const QString text = IniText();
+        QVERIFY(text.contains(QLatin1String("StiftdickeMode=5")));
+        QVERIFY(text.contains(QLatin1String("FarbMode=4")));
+        QVERIFY(text.contains(QLatin1String("WerkzeugMode=11")));
+    }
+
+    void storedChoicesAreAppliedThroughTheHandlers() {
+        WriteIni("[General]\nStiftdickeMode=1\nFarbMode=13\nWerkzeugMode=6\nMauszeigerMode=2\n");
+        Start();
+        QCOMPARE(CheckedButtons(),
+                 (QStringList{QStringLiteral("DeckCol3Btn"), QStringLiteral("Dicke1Btn"),
+                              QStringLiteral("DoppelpfeilBtn")}));
+        QCOMPARE(Tool().State().PenWidth, 3);
+        QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
+    }
+
+    void settingsOkChangesThePointerAtOnce() {
+        Start();
+        QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::ArrowCursor);
+        forms->InfoBox->StoreOptions({2, true, false});
+        QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
+        QVERIFY(Settings().AutoOpen);
+        QVERIFY2(!Tool().Timer1()->isActive(), "AutoOpen waits for the next start");
+    }
+
+    void unwritableSettingsAreReportedOnceAndTheCloseGoesOn() {
+        QVERIFY(QDir().mkpath(ini)); // a folder where the file belongs
+        Start();
+        Tool().close();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains(ini));
+        QVERIFY(!Tool().isVisible());
+    }
+};
+
+QTEST_MAIN(SettingsWiringTest)
+#include "SettingsWiringTest.moc"
