@@ -10,7 +10,7 @@ class TShadowLabel;
 // the GUI thread is busy (printing). Closing it only hides it.
 class TMeldForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TMeldForm(QWidget* parent = nullptr);
 
     TShadowLabel* InfoLab() const { return infoLab_; }
@@ -20,10 +20,10 @@ public:
     // message loop with its work. A visible window only gets the new text.
     void ShowMessageText(const QString& text);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     TShadowLabel* infoLab_ = nullptr;
     bool shownBefore_ = false;
 };

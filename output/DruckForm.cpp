@@ -145,26 +145,29 @@ void TDruckForm::FormActivate() {
 
 void TDruckForm::ShowPrinterInfo() {
     const PrinterIdentity p = printer_->Current();
-    druckerInfo_->setText(QString::fromStdString(
-        PrinterLine(p.DeviceName.toStdString(), p.Port.toStdString())));
+    druckerInfo_->setText(
+        QString::fromStdString(PrinterLine(p.DeviceName.toStdString(), p.Port.toStdString())));
 }
 
 void TDruckForm::SeitRatioClick() {
     // Before the first freeze there is no ratio (0 / 0): the height stays as it is.
     if (!seitRatio_->isChecked()) return;
-    if (const auto h = HeightForWidth(breiteEdit_->Value(), pictureRatio_)) hoeheEdit_->SetValue(*h);
+    if (const auto h = HeightForWidth(breiteEdit_->Value(), pictureRatio_))
+        hoeheEdit_->SetValue(*h);
 }
 
 // Writing the other field raises its change event too; the focus test keeps the
 // two handlers from feeding each other.
 void TDruckForm::BreiteEditChange() {
     if (!seitRatio_->isChecked() || !breiteEdit_->hasFocus()) return;
-    if (const auto h = HeightForWidth(breiteEdit_->Value(), pictureRatio_)) hoeheEdit_->SetValue(*h);
+    if (const auto h = HeightForWidth(breiteEdit_->Value(), pictureRatio_))
+        hoeheEdit_->SetValue(*h);
 }
 
 void TDruckForm::HoeheEditChange() {
     if (!seitRatio_->isChecked() || !hoeheEdit_->hasFocus()) return;
-    if (const auto w = WidthForHeight(hoeheEdit_->Value(), pictureRatio_)) breiteEdit_->SetValue(*w);
+    if (const auto w = WidthForHeight(hoeheEdit_->Value(), pictureRatio_))
+        breiteEdit_->SetValue(*w);
 }
 
 void TDruckForm::DrEinrBtnClick() {

@@ -24,7 +24,7 @@ class TNumEditQ;
 // program, so the typed values stay from one use to the next.
 class TDruckForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     using PictureSource = std::function<QImage()>;
 
     TDruckForm(std::unique_ptr<IPrinter> printer, std::unique_ptr<IMessageWindow> wait,
@@ -51,10 +51,10 @@ public:
     void DrEinrBtnClick();
     void DruckBtnClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     PrintFieldsCm Fields() const;
 

@@ -16,7 +16,9 @@ std::int32_t CheckedSum(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(s);
 }
 
-bool UsableRatio(double r) { return std::isfinite(r) && r > 0; }
+bool UsableRatio(double r) {
+    return std::isfinite(r) && r > 0;
+}
 
 } // namespace
 
@@ -49,8 +51,10 @@ PageMapping SetPrinterMapping(const PrinterDeviceCaps& caps) {
 LoMetricPerPixel CompensatePrinterOffset(const PrinterDeviceCaps& caps, std::int32_t& left,
                                          std::int32_t& top) {
     LoMetricPerPixel per{254.0 / caps.LogPixelsX, 254.0 / caps.LogPixelsY};
-    const long double offsetX = std::nearbyint(caps.PhysicalOffsetX * static_cast<long double>(per.X));
-    const long double offsetY = std::nearbyint(caps.PhysicalOffsetY * static_cast<long double>(per.Y));
+    const long double offsetX =
+        std::nearbyint(caps.PhysicalOffsetX * static_cast<long double>(per.X));
+    const long double offsetY =
+        std::nearbyint(caps.PhysicalOffsetY * static_cast<long double>(per.Y));
     // In 64 bits: a border of any size must not wrap a margin around.
     const auto shifted = [](std::int32_t v, long double offset) -> std::int32_t {
         const long double r = v - offset;

@@ -20,7 +20,8 @@ namespace {
 // "cups-pdf:/"): what a user knows as the printer's port.
 QString PortOf(const QString& printerName) {
 #ifdef MARKORA_HAVE_CUPS
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
     if (!dest) return {};
     const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
     QString port = uri ? QString::fromUtf8(uri) : QString();
@@ -128,7 +129,8 @@ bool QtPrinter::Setup(QWidget* parent) {
     if (auto* box = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     if (dialog.exec() != QDialog::Accepted) return false;
-    chosen_ = !printer_->printerName().isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat;
+    chosen_ =
+        !printer_->printerName().isEmpty() && printer_->outputFormat() == QPrinter::NativeFormat;
     return true;
 }
 

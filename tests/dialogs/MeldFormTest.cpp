@@ -14,7 +14,9 @@ namespace {
 // Counts events of one type that reach a widget.
 class EventCounter : public QObject {
   public:
-    EventCounter(QObject* target, QEvent::Type type) : type_(type) { target->installEventFilter(this); }
+    EventCounter(QObject* target, QEvent::Type type) : type_(type) {
+        target->installEventFilter(this);
+    }
     int count = 0;
 
   protected:
@@ -31,7 +33,7 @@ class EventCounter : public QObject {
 
 class MeldFormTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void returnsWithTextVisibleAndPainted();
     void secondTextReplacesFirstInPlace();
     void firstShowingCentredLaterOnesKeepTheMovedPlace();
@@ -46,7 +48,8 @@ void MeldFormTest::returnsWithTextVisibleAndPainted() {
     QVERIFY(form.isVisible());
     QVERIFY(form.windowHandle()->isExposed());
     QVERIFY(paints.count > 0);
-    QCOMPARE(form.InfoLab()->Caption(), QStringLiteral("Printing is beeing prepared.||Please wait."));
+    QCOMPARE(form.InfoLab()->Caption(),
+             QStringLiteral("Printing is beeing prepared.||Please wait."));
     QCOMPARE(form.windowTitle(), QStringLiteral("Information"));
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
 }

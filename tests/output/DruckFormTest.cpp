@@ -53,13 +53,17 @@ struct FakeWait final : IMessageWindow {
 };
 
 struct FakeMessages final : IMessages {
-    std::vector<std::string> errorBoxes;   // the program's own ("Fehler")
+    std::vector<std::string> errorBoxes; // the program's own ("Fehler")
     std::vector<std::string> applicationErrors;
     void ShowErrorBox(const std::string& text) override { errorBoxes.push_back(text); }
-    void ShowApplicationError(const std::string& text) override { applicationErrors.push_back(text); }
+    void ShowApplicationError(const std::string& text) override {
+        applicationErrors.push_back(text);
+    }
 };
 
-char Comma() { return ','; }
+char Comma() {
+    return ',';
+}
 
 // The dialog with fakes around it and a picture of a chosen size.
 struct Fixture {
@@ -82,7 +86,8 @@ struct Fixture {
         messages = m.get();
         form = std::make_unique<TDruckForm>(std::move(p), std::move(w), std::move(m),
                                             [this] { return picture; });
-        for (TNumEditQ* e : {form->LiRandEdit(), form->ObRandEdit(), form->BreiteEdit(), form->HoeheEdit()})
+        for (TNumEditQ* e :
+             {form->LiRandEdit(), form->ObRandEdit(), form->BreiteEdit(), form->HoeheEdit()})
             e->SetSeparatorSource(&Comma);
     }
     // Opens the dialog as the tool window does, without blocking the test.
@@ -103,7 +108,7 @@ struct Fixture {
 
 class DruckFormTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void openingFitsHeightToPicture_data();
     void openingFitsHeightToPicture();
     void typingWidthSetsHeightAfterEachKey();
@@ -187,14 +192,18 @@ void DruckFormTest::lockOffLeavesHeightAndOnRefits() {
     Fixture f(QSize(1280, 1024));
     QVERIFY(f.Open());
     QCheckBox* lock = f.form->SeitRatio();
-    if (byClick) QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(5, lock->height() / 2));
-    else lock->setChecked(false);
+    if (byClick)
+        QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(5, lock->height() / 2));
+    else
+        lock->setChecked(false);
     QVERIFY(!lock->isChecked());
     QCOMPARE(f.form->HoeheEdit()->text(), QStringLiteral("12,8"));
     f.TypeInto(f.form->BreiteEdit(), "20");
     QCOMPARE(f.form->HoeheEdit()->text(), QStringLiteral("12,8"));
-    if (byClick) QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(5, lock->height() / 2));
-    else lock->setChecked(true);
+    if (byClick)
+        QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(5, lock->height() / 2));
+    else
+        lock->setChecked(true);
     QCOMPARE(f.form->HoeheEdit()->text(), QStringLiteral("16,0")); // height from the width
     QCOMPARE(f.form->BreiteEdit()->Value(), 20.0L);                // the typed width stays
 }
@@ -218,9 +227,15 @@ void DruckFormTest::printerLine_data() {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("line");
-    QTest::newRow("name and port") << "Laser" << "LPT1:" << "Laser an LPT1:";
-    QTest::newRow("no port") << "Laser" << "" << "Laser";
-    QTest::newRow("no printer") << "" << "" << "- Kein Drucker -";
+    QTest::newRow("name and port") << "Laser"
+                                   << "LPT1:"
+                                   << "Laser an LPT1:";
+    QTest::newRow("no port") << "Laser"
+                             << ""
+                             << "Laser";
+    QTest::newRow("no printer") << ""
+                                << ""
+                                << "- Kein Drucker -";
 }
 
 void DruckFormTest::printerLine() {
@@ -282,8 +297,12 @@ void DruckFormTest::failedJobShowsErrorAndCloses_data() {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("error");
-    QTest::newRow("no printer") << "" << "2,5" << "Zur Zeit ist kein Standard-Drucker gewählt";
-    QTest::newRow("margin beyond range") << "Laser" << "99999999" << "Fehler bei Bereichsprüfung";
+    QTest::newRow("no printer") << ""
+                                << "2,5"
+                                << "Zur Zeit ist kein Standard-Drucker gewählt";
+    QTest::newRow("margin beyond range") << "Laser"
+                                         << "99999999"
+                                         << "Fehler bei Bereichsprüfung";
 }
 
 void DruckFormTest::failedJobShowsErrorAndCloses() {
@@ -314,8 +333,8 @@ void DruckFormTest::secondPrintDuringJobFailsAndFirstGoesOn() {
     QCOMPARE(f.messages->applicationErrors, std::vector<std::string>{"Das Drucken ist im Gang"});
     QCOMPARE(f.printer->begun, 1);
     QCOMPARE(f.printer->ended, 1);
-    QVERIFY(openAtEnd);              // the failed second click did not close the dialog
-    QVERIFY(!f.form->isVisible());   // the first job's end did
+    QVERIFY(openAtEnd);            // the failed second click did not close the dialog
+    QVERIFY(!f.form->isVisible()); // the first job's end did
 }
 
 void DruckFormTest::cancelPrintsNothingAndKeepsValues() {

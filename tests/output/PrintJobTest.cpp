@@ -81,9 +81,9 @@ struct PrintJobTest : ::testing::Test {
 
 TEST_F(PrintJobTest, OnePageAtTheAskedPlaceWhileTheWaitWindowShows) {
     job.Run(Reader(), picture);
-    const std::vector<std::string> want{"Show",       "ReadFields", "Current", "BeginDoc()",
-                                        "DeviceCaps", "SetMapping", "Stretch", "EndDoc",
-                                        "Hide"};
+    const std::vector<std::string> want{"Show",       "ReadFields", "Current",
+                                        "BeginDoc()", "DeviceCaps", "SetMapping",
+                                        "Stretch",    "EndDoc",     "Hide"};
     EXPECT_EQ(log, want);
     EXPECT_EQ(wait.text, QStringLiteral("Printing is beeing prepared.||Please wait."));
     // Margins 25 and 18 mm less the 100-pixel border of a 600 dpi printer (4.2 mm).
@@ -124,19 +124,25 @@ void ThrowAt(PrintJobTest& t, const std::string& step, std::function<void()> thr
 INSTANTIATE_TEST_SUITE_P(
     Print, PrintJobFailureTest,
     ::testing::Values(
-        FailureCase{"noPrinter", [](PrintJobTest& t) { t.printer.device.clear(); },
+        FailureCase{"noPrinter",
+                    [](PrintJobTest& t) { t.printer.device.clear(); },
                     "Zur Zeit ist kein Standard-Drucker gewählt",
                     {"Show", "ReadFields", "Current", "Hide"}},
         // The range check comes before anything is asked of the printer.
-        FailureCase{"widthOutOfRange", [](PrintJobTest& t) { t.fields.Width = 3e7L; },
-                    "Fehler bei Bereichsprüfung", {"Show", "ReadFields", "Hide"}},
-        FailureCase{"noPictureYet", [](PrintJobTest& t) { t.picture = QImage(); },
-                    kNothingToPrintError, {"Show", "ReadFields", "Hide"}},
+        FailureCase{"widthOutOfRange",
+                    [](PrintJobTest& t) { t.fields.Width = 3e7L; },
+                    "Fehler bei Bereichsprüfung",
+                    {"Show", "ReadFields", "Hide"}},
+        FailureCase{"noPictureYet",
+                    [](PrintJobTest& t) { t.picture = QImage(); },
+                    kNothingToPrintError,
+                    {"Show", "ReadFields", "Hide"}},
         FailureCase{"jobCannotStart",
                     [](PrintJobTest& t) {
                         ThrowAt(t, "BeginDoc()", [] { throw PrintError("Drucker offline"); });
                     },
-                    "Drucker offline", {"Show", "ReadFields", "Current", "BeginDoc()", "Hide"}},
+                    "Drucker offline",
+                    {"Show", "ReadFields", "Current", "BeginDoc()", "Hide"}},
         // A half-drawn page is dropped, not spooled.
         FailureCase{"outOfMemoryWhileDrawing",
                     [](PrintJobTest& t) { ThrowAt(t, "Stretch", [] { throw std::bad_alloc(); }); },
@@ -176,9 +182,9 @@ TEST_F(PrintJobTest, SecondPrintWhileRunningFailsAndTheFirstGoesOn) {
     job.Run(Reader(), picture);
     EXPECT_EQ(second, "Das Drucken ist im Gang");
     // One job, and its wait window is hidden only once, at its own end.
-    const std::vector<std::string> want{"Show",       "ReadFields", "Current", "BeginDoc()",
-                                        "DeviceCaps", "SetMapping", "Stretch", "EndDoc",
-                                        "Hide"};
+    const std::vector<std::string> want{"Show",       "ReadFields", "Current",
+                                        "BeginDoc()", "DeviceCaps", "SetMapping",
+                                        "Stretch",    "EndDoc",     "Hide"};
     EXPECT_EQ(log, want);
 }
 

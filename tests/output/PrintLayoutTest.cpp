@@ -53,7 +53,8 @@ TEST_P(CmRangeErrorTest, IsTheRangeCheckError) {
 INSTANTIATE_TEST_SUITE_P(
     Print, CmRangeErrorTest,
     ::testing::Values(BadCm{"oneAboveInt32", 21474836.48L}, BadCm{"oneBelowInt32", -21474836.49L},
-                      BadCm{"huge", 1e30L}, BadCm{"infinite", std::numeric_limits<long double>::infinity()},
+                      BadCm{"huge", 1e30L},
+                      BadCm{"infinite", std::numeric_limits<long double>::infinity()},
                       BadCm{"notANumber", std::numeric_limits<long double>::quiet_NaN()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -82,7 +83,7 @@ TEST(SetPrinterMapping, TenthMillimetreScaleOfEachAxis) {
 struct OffsetCase {
     const char* name;
     PrinterDeviceCaps caps;
-    std::int32_t left, top;        // from the paper's edge
+    std::int32_t left, top;         // from the paper's edge
     std::int32_t wantLeft, wantTop; // from the printable area's edge
 };
 
@@ -146,17 +147,16 @@ TEST_P(RatioLockTest, HeightFollowsWidthAndBack) {
     EXPECT_NEAR(static_cast<double>(*w), static_cast<double>(c.width), 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Print, RatioLockTest,
-    ::testing::Values(RatioCase{"sxga", 1280, 1024, 16.0L, 12.8L},
-                      RatioCase{"fullHd", 1920, 1080, 16.0L, 9.0L},
-                      RatioCase{"portrait", 1080, 1920, 9.0L, 16.0L},
-                      RatioCase{"emptyWidth", 1280, 1024, 0.0L, 0.0L},
-                      // Before the first freeze the picture is 0 x 0.
-                      RatioCase{"noPictureYet", 0, 0, 16.0L, NAN},
-                      RatioCase{"zeroHeight", 1280, 0, 16.0L, NAN},
-                      RatioCase{"zeroWidth", 0, 1024, 16.0L, NAN}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Print, RatioLockTest,
+                         ::testing::Values(RatioCase{"sxga", 1280, 1024, 16.0L, 12.8L},
+                                           RatioCase{"fullHd", 1920, 1080, 16.0L, 9.0L},
+                                           RatioCase{"portrait", 1080, 1920, 9.0L, 16.0L},
+                                           RatioCase{"emptyWidth", 1280, 1024, 0.0L, 0.0L},
+                                           // Before the first freeze the picture is 0 x 0.
+                                           RatioCase{"noPictureYet", 0, 0, 16.0L, NAN},
+                                           RatioCase{"zeroHeight", 1280, 0, 16.0L, NAN},
+                                           RatioCase{"zeroWidth", 0, 1024, 16.0L, NAN}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrinterLine, NamePortAndNoPrinter) {
     EXPECT_EQ(PrinterLine("Laser", "LPT1:"), "Laser an LPT1:");
