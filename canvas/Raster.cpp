@@ -204,7 +204,10 @@ bool FilledEllipseRow(const TRect& box, long long y, long long& lo, long long& h
     const double cx = (static_cast<double>(box.Left) + box.Right - 1) / 2.0;
     const double cy = (static_cast<double>(box.Top) + box.Bottom - 1) / 2.0;
     double l, h;
-    if (!EllipseRow(cx, cy, box.Width() / 2.0, box.Height() / 2.0, y, l, h)) l = h = cx;
+    // extents in double: a box from far left to far right overflows an int
+    const double a = (static_cast<double>(box.Right) - box.Left) / 2.0;
+    const double b = (static_cast<double>(box.Bottom) - box.Top) / 2.0;
+    if (!EllipseRow(cx, cy, a, b, y, l, h)) l = h = cx;
     lo = std::min(CeilIn(l), static_cast<long long>(std::floor(cx)));
     hi = std::max(FloorIn(h), static_cast<long long>(std::ceil(cx)));
     return true;
@@ -253,7 +256,8 @@ void RasterWideEllipse(SpanSet& out, const TRect& box, int width) {
     const double r = width / 2.0;
     const double cx = (static_cast<double>(box.Left) + box.Right - 1) / 2.0;
     const double cy = (static_cast<double>(box.Top) + box.Bottom - 1) / 2.0;
-    const double a = (box.Width() - 1) / 2.0, b = (box.Height() - 1) / 2.0;
+    const double a = (static_cast<double>(box.Right) - box.Left - 1) / 2.0;
+    const double b = (static_cast<double>(box.Bottom) - box.Top - 1) / 2.0;
     const double ao = a + r, bo = b + r, ai = a - r, bi = b - r;
     long long yFirst = std::max<long long>(CeilIn(cy - bo), out.Clip().Top);
     long long yLast = std::min<long long>(FloorIn(cy + bo), out.Clip().Bottom - 1);

@@ -63,6 +63,11 @@ void DrawingSurface::Img1MouseUp(TMouseButton, TShiftState shift, int x, int y) 
 }
 
 void DrawingSurface::TrackPointer(TShiftState shift, int x, int y) {
+    // A pointer reported absurdly far off the picture is taken as merely far off,
+    // so that no outline or figure arithmetic around it can overflow.
+    constexpr int kFar = 1 << 28;
+    x = std::clamp(x, -kFar, kFar);
+    y = std::clamp(y, -kFar, kFar);
     switch (tools_.ToolCode) {
     case ToolCodes::Pen:
         TrackPen(shift, x, y);
@@ -247,13 +252,7 @@ void DrawingSurface::TrackEraser(TShiftState shift, int x, int y) {
     CurX = x;
     CurY = y;
     if (shift.Contains(TShiftState::ssLeft)) {
-        // Positions far off the picture: the block is clipped anyway, so clamp the
-        // corner into a range where its arithmetic cannot overflow.
-        auto corner = [](int v, int half) {
-            return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) - half,
-                                                          -(1 << 30), 1 << 30));
-        };
-        const int left = corner(x, e.RX), top = corner(y, e.RY);
+        const int left = x - e.RX, top = y - e.RY;
         const TRect changed = BitBlt(picture_, left, top, 2 * e.RX + 1, 2 * e.RY + 1,
                                      tools_.OriginalImage, left, top);
         if (Refresh && !changed.IsEmpty()) Refresh(changed);
