@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 
 namespace markora {
 
@@ -15,8 +17,18 @@ QString ApplicationFolder() {
     return folder;
 }
 
+QString HelpFolderOf(const QString& applicationFolder) {
+    const QString beside = applicationFolder + QStringLiteral("Hilfe/");
+    const QString installed = applicationFolder + QStringLiteral("../share/markora/Hilfe/");
+    // Beside the program wins, so a build tree never picks up an older installed
+    // copy; where neither exists the error names the folder beside the program.
+    if (!QFileInfo(beside).isDir() && QFileInfo(installed).isDir())
+        return QDir::cleanPath(installed) + QLatin1Char('/');
+    return beside;
+}
+
 QString HelpFolder() {
-    return ApplicationFolder() + QStringLiteral("Hilfe/");
+    return HelpFolderOf(ApplicationFolder());
 }
 
 QUrl HelpDocumentUrl(const QString& helpFolder, const QString& document) {

@@ -11,8 +11,12 @@ namespace markora {
 QString VersionText();
 // The folder of the program file, with a trailing "/".
 QString ApplicationFolder();
-// The folder of the help documents: "Hilfe" beside the program, trailing "/".
+// The folder of the help documents, trailing "/": "Hilfe" beside the program
+// (the build tree), else share/markora/Hilfe beside the program's bin folder
+// (an installed program).
 QString HelpFolder();
+// The same for a program in applicationFolder (trailing "/").
+QString HelpFolderOf(const QString& applicationFolder);
 // The English help document in HelpFolder.
 inline constexpr const char* kHelpDocument = "hilfe-en.html";
 // The help document's address. Built by Qt from the path, so that a folder with

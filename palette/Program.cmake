@@ -12,3 +12,4 @@ target_link_libraries(markora_palette PUBLIC markora_palette_core markora_surfac
 add_executable(markora main.cpp)
 target_link_libraries(markora PRIVATE markora_palette)
 set_target_properties(markora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+qt_add_resources(markora markora_icon PREFIX /markora BASE ${PROJECT_SOURCE_DIR}/data FILES ${PROJECT_SOURCE_DIR}/data/markora.png)

@@ -10,6 +10,7 @@
 #include "surface/ScreenForm.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -50,6 +51,9 @@ int RunProgram(int argc, char** argv) {
     }
     QApplication::setApplicationName(QStringLiteral("Markora"));
     QApplication::setQuitOnLastWindowClosed(false); // the tool window's close ends the program
+    // Compiled in, so the task bar and window switcher show it wherever the
+    // program file lives.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/markora/markora.png")));
 
     auto forms = CreateForms(MakeX11ShmCapture(MakeQtScreenCapture()));
     TToolForm& tool = *forms->ToolForm;

@@ -5,6 +5,9 @@
 #include "dialogs/Info.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -74,6 +77,40 @@ class InfoBoxTest : public QObject {
         const QUrl url = HelpDocumentUrl(folder, QStringLiteral("hilfe-en.html"));
         QCOMPARE(url.toString(QUrl::FullyEncoded), address);
         QCOMPARE(QUrl(address).toLocalFile(), folder + QStringLiteral("hilfe-en.html"));
+    }
+
+    // Folders and files are made under a fresh temporary root; the program
+    // lives in bin/.
+    void helpFolderFoundInBuildTreeAndInstalledLayout_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("buildTree") << QStringList{"bin/Hilfe"} << QStringList{} << "bin/Hilfe/";
+        QTest::newRow("installed") << QStringList{"share/markora/Hilfe"} << QStringList{}
+                                   << "share/markora/Hilfe/";
+        // an older install must not shadow the help of a freshly built program
+        QTest::newRow("bothPreferBeside") << QStringList{"bin/Hilfe", "share/markora/Hilfe"}
+                                          << QStringList{} << "bin/Hilfe/";
+        // the failure message then names the place a user would look first
+        QTest::newRow("neitherNamesBeside") << QStringList{} << QStringList{} << "bin/Hilfe/";
+        QTest::newRow("installedIsAFile") << QStringList{"share/markora"}
+                                          << QStringList{"share/markora/Hilfe"} << "bin/Hilfe/";
+    }
+    void helpFolderFoundInBuildTreeAndInstalledLayout() {
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString base = root.path() + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(base + QStringLiteral("bin")));
+        for (const QString& f : folders)
+            QVERIFY(QDir().mkpath(base + f));
+        for (const QString& f : files) {
+            QFile file(base + f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(HelpFolderOf(base + QStringLiteral("bin/")), base + expected);
     }
 
     void refusedDocumentGivesTheGermanMessageOnce() {
