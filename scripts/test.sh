@@ -18,5 +18,6 @@ LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan -L 'plain|widget' -j"$jobs" --output-on-failure
 
+./scripts/fuzz.sh
 echo "== full run"
 ctest --test-dir build -j"$jobs" --output-on-failure
