@@ -53,46 +53,34 @@ void TCanvas::LineTo(int x, int y) {
     Changed(ApplySpans(bitmap_, spans, Pen.Mode, PixelFromColor(Pen.Color)));
 }
 
-void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+void TCanvas::BoxFigure(int x1, int y1, int x2, int y2, const BoxRasterisers& r) {
     if (bitmap_.Empty()) return;
     const TRect box = Normalised(x1, y1, x2, y2);
     const TRect clip{0, 0, bitmap_.Width(), bitmap_.Height()};
     TRect changed;
     if (Brush.Style == bsSolid) {
         SpanSet fill(clip);
-        RasterFilledRectangle(fill, box);
+        r.Filled(fill, box);
         changed = ApplySpans(bitmap_, fill, pmCopy, PixelFromColor(Brush.Color));
     }
     if (Pen.Style != psClear && !(SuppressInversion && Pen.Mode == pmNot)) {
         SpanSet spans(clip);
         if (Pen.Width <= 1)
-            RasterThinRectangle(spans, box);
+            r.Thin(spans, box);
         else
-            RasterWideRectangle(spans, box, Pen.Width);
+            r.Wide(spans, box, Pen.Width);
         changed = changed.United(ApplySpans(bitmap_, spans, Pen.Mode, PixelFromColor(Pen.Color)));
     }
     Changed(changed);
 }
 
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    BoxFigure(x1, y1, x2, y2,
+              {RasterFilledRectangle, RasterThinRectangle, RasterWideRectangle});
+}
+
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (bitmap_.Empty()) return;
-    const TRect box = Normalised(x1, y1, x2, y2);
-    const TRect clip{0, 0, bitmap_.Width(), bitmap_.Height()};
-    TRect changed;
-    if (Brush.Style == bsSolid) {
-        SpanSet fill(clip);
-        RasterFilledEllipse(fill, box);
-        changed = ApplySpans(bitmap_, fill, pmCopy, PixelFromColor(Brush.Color));
-    }
-    if (Pen.Style != psClear && !(SuppressInversion && Pen.Mode == pmNot)) {
-        SpanSet spans(clip);
-        if (Pen.Width <= 1)
-            RasterThinEllipse(spans, box);
-        else
-            RasterWideEllipse(spans, box, Pen.Width);
-        changed = changed.United(ApplySpans(bitmap_, spans, Pen.Mode, PixelFromColor(Pen.Color)));
-    }
-    Changed(changed);
+    BoxFigure(x1, y1, x2, y2, {RasterFilledEllipse, RasterThinEllipse, RasterWideEllipse});
 }
 
 int TCanvas::TextWidth(const QString& text) const {

@@ -11,6 +11,7 @@
 namespace markora {
 
 class TBitmap;
+class SpanSet;
 
 enum TPenMode : std::uint8_t {
     pmCopy,  // pixel := pen colour
@@ -93,6 +94,13 @@ public:
     TBitmap& Bitmap() { return bitmap_; }
 
 private:
+    // A figure in a box: interior with the brush, outline with the pen.
+    struct BoxRasterisers {
+        void (*Filled)(SpanSet&, const TRect&);
+        void (*Thin)(SpanSet&, const TRect&);
+        void (*Wide)(SpanSet&, const TRect&, int);
+    };
+    void BoxFigure(int x1, int y1, int x2, int y2, const BoxRasterisers& r);
     void Changed(const TRect& r);
 
     TBitmap& bitmap_;

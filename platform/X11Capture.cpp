@@ -55,10 +55,14 @@ private:
 
         target.SetSize(m.Width, m.Height);
         target.SetDepth(24);
+        const int width = m.Width;
+        const long stride = image_->bytes_per_line;
         for (int y = 0; y < m.Height; ++y) {
-            const auto* src = reinterpret_cast<const Pixel*>(image_->data + static_cast<long>(y) * image_->bytes_per_line);
-            Pixel* dst = target.ScanLine(y);
-            for (int x = 0; x < m.Width; ++x) dst[x] = src[x] | kOpaque;
+            // restrict: the rows never overlap, which lets the compiler copy them
+            // several pixels at a time
+            const Pixel* __restrict src = reinterpret_cast<const Pixel*>(image_->data + y * stride);
+            Pixel* __restrict dst = target.ScanLine(y);
+            for (int x = 0; x < width; ++x) dst[x] = src[x] | kOpaque;
         }
         return true;
     }

@@ -190,6 +190,12 @@ void DrawingSurface::DrawCrossOutline() {
 void DrawingSurface::DrawRubberBand() {
     if (!AnchorSet() || !CurSet()) return;
     SetOutlinePen();
+    DrawShapeFigure();
+}
+
+void DrawingSurface::DrawShapeFigure() {
+    // with whatever pen the canvas holds: inverting for the rubber band, the
+    // user's pen when the figure is completed
     TCanvas& c = picture_.Canvas();
     switch (tools_.ToolCode) {
     case ToolCodes::Line:
@@ -301,27 +307,7 @@ void DrawingSurface::TrackShape(TShiftState shift, int x, int y) {
     if (!AnchorSet()) return;
     DrawPenCircle(r);
     ApplyPen();
-    TCanvas& c = picture_.Canvas();
-    switch (tools_.ToolCode) {
-    case ToolCodes::Line:
-        c.MoveTo(AnchorX, AnchorY);
-        c.LineTo(CurX, CurY);
-        break;
-    case ToolCodes::Rectangle:
-        c.Rectangle(AnchorX, AnchorY, CurX, CurY);
-        break;
-    case ToolCodes::Ellipse:
-        c.Ellipse(AnchorX, AnchorY, CurX, CurY);
-        break;
-    case ToolCodes::Arrow:
-        DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
-        break;
-    case ToolCodes::DoubleArrow:
-        DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
-        break;
-    default:
-        break;
-    }
+    DrawShapeFigure();
     AnchorX = AnchorY = CurX = CurY = -1;
 }
 

@@ -106,6 +106,7 @@ private:
     void TrackText(TShiftState shift, int x, int y);
     void TrackStamp(TShiftState shift, int x, int y, bool check);
     void SetOutlinePen();
+    void DrawShapeFigure();
     void FitTextBoxWidth();
     void NotifyTextBox();
 
