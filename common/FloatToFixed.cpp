@@ -33,6 +33,14 @@ void SignificantDigits(long double x, std::string& digits, int& exponent) {
     for (char c : text.substr(0, e))
         if (c >= '0' && c <= '9') digits += c;
     exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    // The very largest long doubles round up past the type's range at 18 digits,
+    // and their text would read back as out of range (as 0). They keep the
+    // digits of the largest value that reads back.
+    static const std::string kLargest = "118973149535723176";
+    if (exponent > 4932 || (exponent == 4932 && digits > kLargest)) {
+        digits = kLargest;
+        exponent = 4932;
+    }
 }
 
 } // namespace

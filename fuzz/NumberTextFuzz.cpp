@@ -181,9 +181,6 @@ void FuzzFormatter(long double x, int decimals, char sep) {
               padded.find_first_not_of(' ') == padded.size() - t.size(),
           "padding", "'" + padded + "' for " + t);
 
-    // The largest values round up past the long double range at 18 digits, and
-    // their text reads back as out of range (reported; left out until fixed).
-    if (std::fabs(x) >= 1.189731495357231765e4932L) return;
     long double back = 0;
     Check(ParseNumberText(Replace(t, sep, '.'), back), "formatted text does not parse",
           t + " for " + Hex(x));

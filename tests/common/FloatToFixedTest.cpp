@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -64,6 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FloatToFixed, WidthAbove255CountsAs255) {
     EXPECT_EQ(FloatToFixed(1000, 0, 1.0L), std::string(254, ' ') + "1");
     EXPECT_EQ(FloatToFixed(255, 0, 1.0L), std::string(254, ' ') + "1");
+}
+
+TEST(FloatToFixed, LargestValuesKeepDigitsThatReadBack) {
+    // 18-digit rounding would give 1.18973149535723177e4932, beyond the range
+    const long double max = std::numeric_limits<long double>::max();
+    for (long double x : {max, -max, std::nextafter(max, 0.0L)}) {
+        const std::string text = FloatToFixed(0, 0, x);
+        const std::string digits = text.substr(text[0] == '-' ? 1 : 0);
+        EXPECT_EQ(digits.substr(0, 18), "118973149535723176");
+        EXPECT_EQ(digits.size(), 4933u);
+        EXPECT_TRUE(std::isfinite(std::strtold(text.c_str(), nullptr)));
+    }
 }
 
 // --- Independent reference: the exact decimal expansion of the long double -------
