@@ -1,3 +1,4 @@
+#include "TwinSessions.h"
 #include "canvas/CanvasTestSupport.h"
 #include "palette/SelectionTables.h"
 #include "palette/SettingsVars.h"
@@ -20,33 +21,7 @@
 namespace markora {
 namespace {
 
-// One program's worth of state without windows, as the forms wire it.
-struct Session {
-    Session(const TBitmap& screen, bool withFeedback) {
-        surface.Picture().Canvas().SuppressInversion = !withFeedback;
-        logic.CursorPos = [this] { return pointer; };
-        logic.SurfaceVisible = [] { return true; };
-        Freeze(screen);
-    }
-    // What Start does once the capture has filled the original.
-    void Freeze(const TBitmap& screen) {
-        tools.OriginalImage.Assign(screen);
-        logic.AdoptFrozenScreen();
-    }
-    TToolState tools;
-    DrawingSurface surface{tools};
-    ToolWindowLogic logic{tools, surface};
-    TPoint pointer{-1, -1};
-    bool leftDown = false;
-    bool shiftDown = false;
-
-    TShiftState Shift() const {
-        unsigned b = 0;
-        if (leftDown) b |= TShiftState::ssLeft;
-        if (shiftDown) b |= TShiftState::ssShift;
-        return TShiftState::FromBits(b);
-    }
-};
+using test::Session;
 
 // A long random run over every tool, width and colour with Shift, Undo, Clear and
 // new freezes in between, on two sessions alike: one draws the pointer feedback,
@@ -90,56 +65,8 @@ TEST(Soak, FeedbackLeavesNoTraceOverALongRun) {
 
     for (int step = 0; step < kEvents; ++step) {
         const int what = pick(1000);
-        if (what < 400) { // pointer move, now and then beyond the edges
-            const TPoint p{pick(168) - 20, pick(136) - 20};
-            both([&](Session& s) {
-                s.pointer = p;
-                s.surface.Img1MouseMove(s.Shift(), p.X, p.Y);
-            });
-        } else if (what < 480) {
-            both([&](Session& s) {
-                s.leftDown = true;
-                s.surface.Img1MouseDown(mbLeft, s.Shift(), s.pointer.X, s.pointer.Y);
-            });
-        } else if (what < 560) {
-            both([&](Session& s) {
-                s.leftDown = false;
-                s.surface.Img1MouseUp(mbLeft, s.Shift(), s.pointer.X, s.pointer.Y);
-            });
-        } else if (what < 580) { // right press alone: nothing
-            both([&](Session& s) {
-                s.surface.Img1MouseDown(mbRight, TShiftState::ssRight, s.pointer.X, s.pointer.Y);
-            });
-        } else if (what < 640) { // Shift key down or up, as the form tracks it
-            both([&](Session& s) {
-                s.shiftDown = !s.shiftDown;
-                DrawingSurface& d = s.surface;
-                if (s.shiftDown)
-                    d.TrackPointer(s.Shift() | d.LastMouseShift, d.CurX, d.CurY);
-                else
-                    d.TrackPointer(s.Shift() | d.LastMouseShift, s.pointer.X, s.pointer.Y);
-            });
-        } else if (what < 700) {
-            const auto& t = kTools[static_cast<std::size_t>(pick(10))];
-            both([&](Session& s) { s.logic.SelectTool(t); });
-        } else if (what < 740) {
-            const auto& w = kWidthSteps[static_cast<std::size_t>(pick(4))];
-            both([&](Session& s) { s.logic.SelectWidth(w); });
-        } else if (what < 780) {
-            const auto& c = kColours[static_cast<std::size_t>(pick(8))];
-            both([&](Session& s) { s.logic.SelectColour(c); });
-        } else if (what < 820) { // typing into an open box
-            const QString text = QString(QChar(u'a' + pick(26))).repeated(1 + pick(4));
-            both([&](Session& s) {
-                if (s.surface.Edit1.Visible) s.surface.Edit1Change(s.surface.Edit1.Text + text);
-            });
-        } else if (what < 850) {
-            const QChar key = pick(2) ? QChar(13) : QChar(27);
-            both([&](Session& s) {
-                if (s.surface.Edit1.Visible) s.surface.Edit1KeyPress(key);
-            });
-        } else if (what < 900) {
-            both([](Session& s) { s.logic.RueckgaengigBtnClick(); });
+        if (what < 900) {
+            test::CommonEvent(what, rng, with, without, 128, 96);
         } else if (what < 915) {
             // Clear with the button up, as a click on the tool window leaves it.
             both([](Session& s) {
