@@ -109,10 +109,14 @@ int main(int argc, char** argv) {
     }
     QImage grabbed = screen->grabWindow(0).toImage();
 
-    std::vector<double> tOurs, tRaw, tQt;
+    // The capture itself is the read from the screen while the tool window is
+    // hidden (Grab); making the picture from it (CopyTo) follows once the tool
+    // window is back, and is measured beside it.
+    std::vector<double> tGrab, tCopy, tRaw, tQt;
     bool ok = true;
     for (int i = 0; i < rounds; ++i) {
-        tOurs.push_back(Milliseconds([&] { ok &= ours->Capture(picture, error); }));
+        tGrab.push_back(Milliseconds([&] { ok &= ours->Grab(error); }));
+        tCopy.push_back(Milliseconds([&] { ours->CopyTo(picture); }));
         tRaw.push_back(Milliseconds([&] { ok &= raw.Grab() != 0; }));
         tQt.push_back(Milliseconds([&] { grabbed = screen->grabWindow(0).toImage(); }));
     }
@@ -120,11 +124,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a capture failed during the run\n");
         return 1;
     }
-    const double a = Median(tOurs), b = Median(tRaw), c = Median(tQt);
+    const double g = Median(tGrab), k = Median(tCopy), b = Median(tRaw), c = Median(tQt);
     std::printf("screen %dx%d, %d rounds, medians\n", m.Width, m.Height, rounds);
-    std::printf("%-34s %8.2f ms\n", "ours (XShm into kept picture)", a);
-    std::printf("%-34s %8.2f ms\n", "raw XShmGetImage (kept segment)", b);
-    std::printf("%-34s %8.2f ms\n", "Qt grabWindow(0) + toImage()", c);
-    std::printf("ours / raw XShm: %.2fx   Qt grab / raw XShm: %.1fx\n", a / b, c / b);
+    std::printf("%-40s %8.2f ms\n", "ours: capture (XShm into kept segment)", g);
+    std::printf("%-40s %8.2f ms\n", "ours: picture made from it", k);
+    std::printf("%-40s %8.2f ms\n", "raw XShmGetImage (kept segment)", b);
+    std::printf("%-40s %8.2f ms\n", "Qt grabWindow(0) + toImage()", c);
+    std::printf("capture / raw XShm: %.2fx   capture + picture / raw XShm: %.2fx   "
+                "Qt grab / raw XShm: %.1fx\n",
+                g / b, (g + k) / b, c / b);
     return 0;
 }

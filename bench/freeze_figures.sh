@@ -22,7 +22,14 @@ click_start_done
 wait_for "drawing surface" surface_id
 t3=$(ms)
 sleep 0.5
+click_start_done # Done
+wait_for "surface to close" no_surface
+sleep 0.3
+t4=$(ms)
+click_start_done # a second Start reuses the pictures' buffers
+wait_for "drawing surface" surface_id
+t5=$(ms)
 echo "screen $SIZE"
 echo "program start to tool window shown: $((t1 - t0)) ms (includes the polling interval of 100 ms)"
-echo "Start click to surface mapped: $((t3 - t2)) ms (design: 50 ms wait plus the capture; polling 100 ms)"
+echo "Start click to surface mapped: first $((t3 - t2)) ms, second $((t5 - t4)) ms (design: 50 ms wait plus the capture; polling 100 ms)"
 cat "$WORK/markora.log"; echo "after the first freeze: RSS $(rss VmRSS), peak $(rss VmHWM); three pictures are $((E2E_W * E2E_H * 4 * 3 / 1048576)) MB"

@@ -361,7 +361,7 @@ bool TToolForm::FreezeScreen() {
     ProcessMessages();
     DelayMs(50);
     QString error;
-    const bool ok = capture_ && capture_->Capture(state_.OriginalImage, error);
+    const bool ok = capture_ && capture_->Grab(error);
     show();
     raise();
     if (!ok) {
@@ -371,6 +371,7 @@ bool TToolForm::FreezeScreen() {
                                   : error);
         return false;
     }
+    capture_->CopyTo(state_.OriginalImage);
     logic_->AdoptFrozenScreen();
     surface_->ShowCovering();
     KeepAboveSurface(true);

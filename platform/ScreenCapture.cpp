@@ -44,19 +44,28 @@ namespace {
 
 class QtScreenCapture final : public IScreenCapture {
 public:
-    bool Capture(TBitmap& target, QString& error) override {
+    bool Grab(QString& error) override {
+        shot_ = QImage();
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) {
             error = QStringLiteral("Es ist kein Bildschirm vorhanden.");
             return false;
         }
-        const QPixmap shot = screen->grabWindow(0);
-        if (shot.isNull() || !CopyImageToBitmap(shot.toImage(), target)) {
+        shot_ = screen->grabWindow(0).toImage();
+        if (shot_.isNull() || shot_.width() <= 0 || shot_.height() <= 0) {
+            shot_ = QImage();
             error = QStringLiteral("Der Bildschirminhalt konnte nicht gelesen werden.");
             return false;
         }
         return true;
     }
+    void CopyTo(TBitmap& target) override {
+        CopyImageToBitmap(shot_, target);
+        shot_ = QImage(); // a fresh grab every time: keep no screen-sized copy
+    }
+
+private:
+    QImage shot_;
 };
 
 } // namespace

@@ -8,13 +8,25 @@
 
 namespace markora {
 
-// Copies the primary screen into a picture, device pixel for device pixel.
+// Copies the primary screen into a picture, device pixel for device pixel, in
+// two steps: Grab reads the screen into the capture's own kept memory while the
+// tool window is hidden, CopyTo makes the picture from it once the tool window
+// is back, so that it is off the screen no longer than the read itself.
 class IScreenCapture {
 public:
     virtual ~IScreenCapture() = default;
-    // Fills target on success. On failure target is left untouched and error says
-    // why, so a failed capture can never pass for a black screen.
-    virtual bool Capture(TBitmap& target, QString& error) = 0;
+    // On failure error says why; nothing is kept, so a failed capture can never
+    // pass for a black screen.
+    virtual bool Grab(QString& error) = 0;
+    // Copies the last successful grab into target, reusing target's buffer when
+    // the size is unchanged.
+    virtual void CopyTo(TBitmap& target) = 0;
+
+    bool Capture(TBitmap& target, QString& error) {
+        if (!Grab(error)) return false;
+        CopyTo(target);
+        return true;
+    }
 };
 
 // Through Qt's screen grab of the primary screen.

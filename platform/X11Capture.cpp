@@ -29,14 +29,37 @@ public:
         : fallback_(std::move(fallback)) {}
     ~X11ShmCapture() override { Release(); }
 
-    bool Capture(TBitmap& target, QString& error) override {
-        if (!broken_ && CaptureShm(target)) return true;
+    bool Grab(QString& error) override {
+        if (!broken_ && GrabShm()) {
+            fromFallback_ = false;
+            return true;
+        }
         broken_ = true; // once refused, don't try again on every Start
-        return fallback_ && fallback_->Capture(target, error);
+        fromFallback_ = true;
+        return fallback_ && fallback_->Grab(error);
+    }
+
+    void CopyTo(TBitmap& target) override {
+        if (fromFallback_) {
+            if (fallback_) fallback_->CopyTo(target);
+            return;
+        }
+        if (!image_) return;
+        const int width = image_->width;
+        const long stride = image_->bytes_per_line;
+        target.SetSize(width, image_->height);
+        target.SetDepth(24);
+        for (int y = 0; y < image_->height; ++y) {
+            // restrict: the rows never overlap, which lets the compiler copy them
+            // several pixels at a time
+            const Pixel* __restrict src = reinterpret_cast<const Pixel*>(image_->data + y * stride);
+            Pixel* __restrict dst = target.ScanLine(y);
+            for (int x = 0; x < width; ++x) dst[x] = src[x] | kOpaque;
+        }
     }
 
 private:
-    bool CaptureShm(TBitmap& target) {
+    bool GrabShm() {
         auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         Display* display = x11 ? x11->display() : nullptr;
         if (!display || !XShmQueryExtension(display)) return false;
@@ -51,20 +74,7 @@ private:
         const Bool ok = XShmGetImage(display, DefaultRootWindow(display), image_, x0, y0, AllPlanes);
         XSync(display, False);
         XSetErrorHandler(old);
-        if (!ok || g_xError) return false;
-
-        target.SetSize(m.Width, m.Height);
-        target.SetDepth(24);
-        const int width = m.Width;
-        const long stride = image_->bytes_per_line;
-        for (int y = 0; y < m.Height; ++y) {
-            // restrict: the rows never overlap, which lets the compiler copy them
-            // several pixels at a time
-            const Pixel* __restrict src = reinterpret_cast<const Pixel*>(image_->data + y * stride);
-            Pixel* __restrict dst = target.ScanLine(y);
-            for (int x = 0; x < width; ++x) dst[x] = src[x] | kOpaque;
-        }
-        return true;
+        return ok && !g_xError;
     }
 
     // A kept image and segment of the screen's size, made anew when it changes.
@@ -128,6 +138,7 @@ private:
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};
     bool broken_ = false;
+    bool fromFallback_ = false;
 };
 
 } // namespace

@@ -109,11 +109,13 @@ long ResidentBytes() {
 // A screen of one colour that changes with every capture.
 struct FakeCapture : IScreenCapture {
     int calls = 0;
-    bool Capture(TBitmap& target, QString&) override {
+    bool Grab(QString&) override {
         ++calls;
+        return true;
+    }
+    void CopyTo(TBitmap& target) override {
         target.SetSize(800, 600);
         target.Fill(kOpaque | (0x102030u * static_cast<unsigned>(calls) & 0xffffffu));
-        return true;
     }
 };
 

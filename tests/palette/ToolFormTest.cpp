@@ -19,15 +19,14 @@ struct FakeCapture : IScreenCapture {
     bool fail = false;
     Pixel colour = 0xff336699u;
     int calls = 0;
-    bool Capture(TBitmap& target, QString& error) override {
+    bool Grab(QString& error) override {
         ++calls;
-        if (fail) {
-            error = QStringLiteral("kein Bildschirm");
-            return false;
-        }
+        if (fail) error = QStringLiteral("kein Bildschirm");
+        return !fail;
+    }
+    void CopyTo(TBitmap& target) override {
         target.SetSize(320, 200);
         target.Fill(colour);
-        return true;
     }
 };
 
