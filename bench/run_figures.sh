@@ -35,21 +35,22 @@ for size in $SIZES; do
     frz=$(bench/freeze_figures.sh "$size")
     echo "== $size"; echo "$out"; echo "$frz"
     num() { sed -n "s/^$1 *\([0-9.]*\) ms.*/\1/p" <<<"$out"; }
-    row[$size,ours]=$(num 'ours (XShm into kept picture)')
+    row[$size,ours]=$(num 'ours: capture (XShm into kept segment)')
+    row[$size,copy]=$(num 'ours: picture made from it')
     row[$size,raw]=$(num 'raw XShmGetImage (kept segment)')
     row[$size,qt]=$(num 'Qt grabWindow(0) + toImage()')
-    row[$size,ratio]=$(sed -n 's/^ours \/ raw XShm: \([0-9.]*x\).*/\1/p' <<<"$out")
+    row[$size,ratio]=$(sed -n 's/^capture \/ raw XShm: \([0-9.]*x\).*/\1/p' <<<"$out")
     row[$size,start]=$(sed -n 's/^program start to tool window shown: \([0-9]*\) ms.*/\1/p' <<<"$frz")
-    row[$size,surface]=$(sed -n 's/^Start click to surface mapped: \([0-9]*\) ms.*/\1/p' <<<"$frz")
+    row[$size,surface]=$(sed -n 's/^Start click to surface mapped: first \([0-9]*\) ms, second \([0-9]*\) ms.*/\1 \/ \2/p' <<<"$frz")
     row[$size,peak]=$(sed -n 's/.*peak \([0-9.]*\) MB.*/\1/p' <<<"$frz")
     row[$size,mem]=$(grep -E '^(RssAnon|RssShmem|RssFile):' <<<"$out" | paste -sd, | sed 's/,/, /g')
 done
 
 echo
-echo "| screen | ours | raw XShm | Qt grab | ours / raw | start to tool window | Start to surface | peak RSS | resident after the freeze |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| screen | capture | picture made | raw XShm | Qt grab | capture / raw | start to tool window | Start to surface (first / later) | peak RSS | resident after the freeze |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for size in $SIZES; do
-    printf '| %s | %s ms | %s ms | %s ms | %s | %s ms | %s ms | %.0f MB | %s |\n' "$size" \
-        "${row[$size,ours]}" "${row[$size,raw]}" "${row[$size,qt]}" "${row[$size,ratio]}" \
+    printf '| %s | %s ms | %s ms | %s ms | %s ms | %s | %s ms | %s ms | %.0f MB | %s |\n' "$size" \
+        "${row[$size,ours]}" "${row[$size,copy]}" "${row[$size,raw]}" "${row[$size,qt]}" "${row[$size,ratio]}" \
         "${row[$size,start]}" "${row[$size,surface]}" "${row[$size,peak]}" "${row[$size,mem]}"
 done
