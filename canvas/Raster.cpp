@@ -250,6 +250,79 @@ void RasterThinEllipse(SpanSet& out, const TRect& box) {
     }
 }
 
+namespace {
+
+// The pen's band around an ellipse path with semi-axes a, b > 0, described by the
+// curves parallel to the path at the distance r: the outer one bounds every point
+// within r of the path, the inner one (where it exists) the points inside the
+// path that are farther than r from it. Scaled ellipses would not do: away from
+// the axes they come closer to the path than r, so the band of an elongated
+// ellipse would thin out where it turns.
+class EllipseBand {
+public:
+    EllipseBand(double a, double b, double r) : a_(a), b_(b), r_(r) {
+        // The inner curve keeps a hole only while the path's inscribed circle is
+        // wider than the pen; where the path bends more sharply than the pen is
+        // wide, the curve loops, and only its part from t0 to t1 bounds the hole.
+        hasHole_ = r < std::min(a, b);
+        if (!hasHole_) return;
+        t0_ = b * b >= r * a ? 0.0 : ParamWhereNormalIs(r * a / b);
+        t1_ = a * a >= r * b ? kHalfPi : ParamWhereNormalIs(r * b / a);
+        holeTop_ = Inner(t1_).Y;
+    }
+    double OuterTop() const { return b_ + r_; }
+    // Half the width of the outer curve at the height y above the centre (0 <= y <= OuterTop).
+    double OuterHalf(double y) const {
+        return Solve([&](double t) { return Outer(t); }, 0, kHalfPi, y);
+    }
+    // Half the width of the hole at the height y, or a negative value where there is none.
+    double HoleHalf(double y) const {
+        if (!hasHole_ || y >= holeTop_) return -1;
+        return Solve([&](double t) { return Inner(t); }, t0_, t1_, y);
+    }
+
+private:
+    struct Pt {
+        double X, Y;
+    };
+    static constexpr double kHalfPi = 1.57079632679489661923;
+    double Norm(double t) const {
+        const double c = std::cos(t), s = std::sin(t);
+        return std::sqrt(b_ * b_ * c * c + a_ * a_ * s * s);
+    }
+    // Path point at the parameter t moved by r along the outward normal (b cos t, a sin t).
+    Pt Outer(double t) const {
+        const double k = r_ / Norm(t);
+        return {std::cos(t) * (a_ + k * b_), std::sin(t) * (b_ + k * a_)};
+    }
+    Pt Inner(double t) const {
+        const double k = r_ / Norm(t);
+        return {std::cos(t) * (a_ - k * b_), std::sin(t) * (b_ - k * a_)};
+    }
+    // The parameter in [0, pi/2] where the normal's length sqrt(b²cos²t + a²sin²t) is n.
+    double ParamWhereNormalIs(double n) const {
+        const double s2 = (n * n - b_ * b_) / (a_ * a_ - b_ * b_);
+        return std::asin(std::sqrt(std::clamp(s2, 0.0, 1.0)));
+    }
+    // On [lo, hi] the curve's height rises with t; the x where it reaches y.
+    template <typename Curve> static double Solve(Curve curve, double lo, double hi, double y) {
+        for (int i = 0; i < 64 && lo < hi; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (curve(mid).Y < y)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return curve((lo + hi) / 2).X;
+    }
+
+    double a_, b_, r_;
+    bool hasHole_ = false;
+    double t0_ = 0, t1_ = kHalfPi, holeTop_ = 0;
+};
+
+} // namespace
+
 void RasterWideEllipse(SpanSet& out, const TRect& box, int width) {
     if (box.IsEmpty()) return;
     // A band of the pen's width centred on the path through the outer pixel centres.
@@ -258,18 +331,24 @@ void RasterWideEllipse(SpanSet& out, const TRect& box, int width) {
     const double cy = (static_cast<double>(box.Top) + box.Bottom - 1) / 2.0;
     const double a = (static_cast<double>(box.Right) - box.Left - 1) / 2.0;
     const double b = (static_cast<double>(box.Bottom) - box.Top - 1) / 2.0;
-    const double ao = a + r, bo = b + r, ai = a - r, bi = b - r;
-    long long yFirst = std::max<long long>(CeilIn(cy - bo), out.Clip().Top);
-    long long yLast = std::min<long long>(FloorIn(cy + bo), out.Clip().Bottom - 1);
+    if (a == 0 || b == 0) {
+        // a path of one column or one row is a straight stroke
+        RasterWideLine(out, box.Left, box.Top, box.Right - 1, box.Bottom - 1, width);
+        return;
+    }
+    const EllipseBand band(a, b, r);
+    const long long yFirst = std::max<long long>(CeilIn(cy - band.OuterTop()), out.Clip().Top);
+    const long long yLast =
+        std::min<long long>(FloorIn(cy + band.OuterTop()), out.Clip().Bottom - 1);
     for (long long y = yFirst; y <= yLast; ++y) {
-        double l, h;
-        if (!EllipseRow(cx, cy, ao, bo, y, l, h)) continue;
-        const long long lo = CeilIn(l), hi = FloorIn(h);
-        double il, ih;
-        if (ai > 0 && bi > 0 && EllipseRow(cx, cy, ai, bi, y, il, ih)) {
-            // inner pixels are those strictly inside the inner ellipse
-            const long long inLo = static_cast<long long>(std::floor(il + kEps)) + 1;
-            const long long inHi = static_cast<long long>(std::ceil(ih - kEps)) - 1;
+        const double dy = std::min(std::fabs(static_cast<double>(y) - cy), band.OuterTop());
+        const double half = band.OuterHalf(dy);
+        const long long lo = CeilIn(cx - half), hi = FloorIn(cx + half);
+        const double hole = band.HoleHalf(dy);
+        if (hole > 0) {
+            // pixels strictly inside the hole stay untouched
+            const long long inLo = static_cast<long long>(std::floor(cx - hole + kEps)) + 1;
+            const long long inHi = static_cast<long long>(std::ceil(cx + hole - kEps)) - 1;
             if (inLo <= inHi) {
                 out.Add(y, lo, inLo - 1);
                 out.Add(y, inHi + 1, hi);

@@ -174,11 +174,72 @@ TEST(CanvasClip, FiguresFarOutsideOrAcrossTheEdgeStayInside) {
         "#####",
     };
     EXPECT_EQ(Ascii(pic, kWhite, {0, 0, 5, 5}), expected);
-    c.Pen.Width = 21;
-    c.MoveTo(INT_MIN, INT_MIN);
-    c.LineTo(INT_MAX, INT_MIN);
-    c.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-    c.Rectangle(INT_MIN, 0, INT_MAX, 0);
+
+    // Wide figures reaching to the ends of the coordinate range. Far from their
+    // ends and corners each is a straight band across the picture: it covers the
+    // rows (or columns) whose centres lie within half the pen's width of its path,
+    // and nothing else may change.
+    struct Far {
+        const char* name;
+        int width;
+        std::function<void(TCanvas&)> draw;
+        TRect covered; // empty: the figure misses the picture
+    };
+    const Far figures[] = {
+        {"lineFarAbove",
+         21,
+         [](TCanvas& c) { c.MoveTo(INT_MIN, INT_MIN), c.LineTo(INT_MAX, INT_MIN); },
+         {}},
+        {"lineAcrossRow5",
+         7,
+         [](TCanvas& c) { c.MoveTo(INT_MIN, 5), c.LineTo(INT_MAX, 5); },
+         {0, 2, 40, 9}},
+        {"lineDownColumn25",
+         13,
+         [](TCanvas& c) { c.MoveTo(25, INT_MAX), c.LineTo(25, INT_MIN); },
+         {19, 0, 32, 30}},
+        // the picture lies deep inside, far from the path
+        {"ellipseAroundEverything",
+         21,
+         [](TCanvas& c) { c.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+         {}},
+        // its top passes through row 15, flat over the picture's few columns
+        {"ellipseTopThroughRow15",
+         21,
+         [](TCanvas& c) { c.Ellipse(INT_MIN, 15, INT_MAX, INT_MAX); },
+         {0, 5, 40, 26}},
+        // a box of no height has no rows to draw
+        {"rectangleOfNoHeight", 21, [](TCanvas& c) { c.Rectangle(INT_MIN, 0, INT_MAX, 0); }, {}},
+        // only its bottom side, on row 19, reaches the picture
+        {"rectangleBottomOnRow19",
+         13,
+         [](TCanvas& c) { c.Rectangle(INT_MIN, INT_MIN, INT_MAX, 20); },
+         {0, 13, 40, 26}},
+        // only its left side, on column 3, reaches the picture
+        {"rectangleLeftOnColumn3",
+         3,
+         [](TCanvas& c) { c.Rectangle(INT_MAX, INT_MAX, 3, INT_MIN); },
+         {2, 0, 5, 30}},
+    };
+    for (const Far& f : figures) {
+        SCOPED_TRACE(f.name);
+        TBitmap big;
+        big.SetSize(40, 30);
+        big.Fill(kWhite);
+        TCanvas& bc = big.Canvas();
+        bc.Pen = TPen{clBlack, pmCopy, f.width, psSolid};
+        bc.Brush.Style = bsClear;
+        f.draw(bc);
+        int wrong = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool in = x >= f.covered.Left && x < f.covered.Right && y >= f.covered.Top &&
+                                y < f.covered.Bottom;
+                wrong += (big.PixelAt(x, y) == kBlack) != in ||
+                         (big.PixelAt(x, y) != kBlack && big.PixelAt(x, y) != kWhite);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(CanvasChange, ReportsTheChangedRectangleOfEachFigure) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 
 namespace markora {
@@ -166,6 +168,112 @@ TEST(ThinEllipse, PenCircleOfRadius3IsRound) {
     };
     EXPECT_EQ(Ascii(b, kWhite, {7, 7, 14, 14}), expected);
 }
+
+// Reference for a wide ellipse outline, written apart from the rasteriser: the
+// path is the ellipse through the centres of the one-pixel outline's outermost
+// pixels, and a pen of width w covers every pixel whose centre lies within w / 2
+// of that path, as it does along a straight side.
+class EllipsePath {
+public:
+    // Semi-axes a, b; the distance is exact near the half-width r, where it decides.
+    EllipsePath(double a, double b, double r) : a_(a), b_(b), r_(r) {
+        for (int i = 0; i <= kSamples; ++i)
+            samples_.push_back({a * std::cos(i * kStep), b * std::sin(i * kStep)});
+    }
+    // Distance from a point, relative to the centre, to the path.
+    double Distance(double px, double py) const {
+        // By symmetry the nearest point lies in the quadrant of the point.
+        px = std::fabs(px);
+        py = std::fabs(py);
+        int best = 0;
+        double bestD2 = INFINITY;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double dx = samples_[i].first - px, dy = samples_[i].second - py;
+            if (dx * dx + dy * dy < bestD2) bestD2 = dx * dx + dy * dy, best = i;
+        }
+        // The samples lie at most a third of a pixel apart: a point far from the
+        // band's edge needs no refinement.
+        if (std::fabs(std::sqrt(bestD2) - r_) > 1) return std::sqrt(bestD2);
+        auto d2 = [&](double t) {
+            const double dx = a_ * std::cos(t) - px, dy = b_ * std::sin(t) - py;
+            return dx * dx + dy * dy;
+        };
+        // Golden-section search between the best sample's neighbours.
+        double lo = std::max(0, best - 1) * kStep, hi = std::min(kSamples, best + 1) * kStep;
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        for (int i = 0; i < 80; ++i) {
+            const double m1 = hi - g * (hi - lo), m2 = lo + g * (hi - lo);
+            if (d2(m1) < d2(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        return std::sqrt(std::min(bestD2, d2((lo + hi) / 2)));
+    }
+
+private:
+    static constexpr int kSamples = 600;
+    static constexpr double kStep = M_PI / 2 / kSamples;
+    double a_, b_, r_;
+    std::vector<std::pair<double, double>> samples_;
+};
+
+struct WideEllipseCase {
+    const char* name;
+    TRect box;
+    int width;
+};
+
+class WideEllipseTest : public ::testing::TestWithParam<WideEllipseCase> {};
+
+TEST_P(WideEllipseTest, RingIsTheBandOfThePenWidthAroundThePath) {
+    const auto& c = GetParam();
+    const TRect clip{0, 0, 260, 200};
+    SpanSet s(clip);
+    RasterWideEllipse(s, c.box, c.width);
+    const auto got = Pixels(s);
+    const double cx = (c.box.Left + c.box.Right - 1) / 2.0;
+    const double cy = (c.box.Top + c.box.Bottom - 1) / 2.0;
+    const double a = (c.box.Right - c.box.Left - 1) / 2.0;
+    const double b = (c.box.Bottom - c.box.Top - 1) / 2.0;
+    const double r = c.width / 2.0;
+    const EllipsePath path(a, b, r);
+    int inside = 0, wrong = 0;
+    for (int y = clip.Top; y < clip.Bottom; ++y)
+        for (int x = clip.Left; x < clip.Right; ++x) {
+            // beyond the box grown by r, no pixel is near the path
+            const bool near = std::fabs(x - cx) <= a + r + 1 && std::fabs(y - cy) <= b + r + 1;
+            const double d = near ? path.Distance(x - cx, y - cy) : INFINITY;
+            if (std::fabs(d - r) < 1e-6) continue; // exactly on the band's edge: either way
+            const bool want = d<r, have = got.count({x, y})> 0;
+            inside += want;
+            if (want != have && ++wrong <= 10)
+                ADD_FAILURE() << c.name << ": pixel " << x << "," << y << " at distance " << d
+                              << " from the path is " << (have ? "drawn" : "missing");
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inside, 0);
+}
+
+// The four pen widths on circles (odd and even boxes, so the path runs through
+// pixel centres or between them), on wide and tall ellipses, and on ellipses too
+// flat or too small to keep a hole inside the band.
+INSTANTIATE_TEST_SUITE_P(
+    Table, WideEllipseTest,
+    ::testing::Values(WideEllipseCase{"circleOddW3", {60, 40, 121, 101}, 3},
+                      WideEllipseCase{"circleEvenW7", {60, 40, 120, 100}, 7},
+                      WideEllipseCase{"circleOddW13", {40, 30, 141, 131}, 13},
+                      WideEllipseCase{"circleEvenW21", {30, 20, 150, 140}, 21},
+                      WideEllipseCase{"wideW3", {20, 60, 221, 131}, 3},
+                      WideEllipseCase{"wideW7", {20, 60, 220, 130}, 7},
+                      WideEllipseCase{"wideW13", {30, 50, 231, 141}, 13},
+                      WideEllipseCase{"wideW21", {30, 40, 230, 160}, 21},
+                      WideEllipseCase{"tallW13", {100, 20, 161, 181}, 13},
+                      WideEllipseCase{"flatHoleClosedW21", {30, 90, 231, 111}, 21},
+                      WideEllipseCase{"smallFilledW21", {120, 90, 127, 97}, 21},
+                      WideEllipseCase{"oneColumnW7", {120, 40, 121, 141}, 7},
+                      WideEllipseCase{"acrossTheEdgeW13", {-50, -30, 90, 80}, 13}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpanSet, MergesOverlapsAndNeighboursAndClips) {
     SpanSet s({0, 0, 10, 5});

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <set>
 
 namespace markora {
 namespace {
@@ -142,6 +144,49 @@ TEST_F(SurfaceTest, EraserRestoresItsBlockClippedAtTheBorder) {
         }
 }
 
+struct EraserBlockCase {
+    const char* name;
+    int width;
+    TPoint press;
+    TRect block; // by hand: (2RX + 1) x (2RY + 1) centred on the press, clipped
+};
+
+class EraserBlockTest : public SurfaceTest,
+                        public ::testing::WithParamInterface<EraserBlockCase> {};
+
+TEST_P(EraserBlockTest, PressRestoresExactlyItsBlock) {
+    const auto& c = GetParam();
+    tools.ToolCode = ToolCodes::Eraser;
+    tools.PenWidth = c.width;
+    tools.OriginalImage.SetSize(220, 160);
+    test::FillNoise(tools.OriginalImage, 5);
+    surface.Picture().SetSize(220, 160);
+    surface.Picture().Fill(kWhite);
+    surface.Img1MouseDown(mbLeft, kLeft, c.press.X, c.press.Y);
+    surface.Img1MouseUp(mbLeft, kNone, c.press.X, c.press.Y);
+    HideFeedback();
+    ASSERT_EQ(refreshed.size(), 1u);
+    EXPECT_EQ(refreshed[0], c.block);
+    int wrong = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 220; ++x) {
+            const bool inBlock =
+                x >= c.block.Left && x < c.block.Right && y >= c.block.Top && y < c.block.Bottom;
+            wrong += surface.Picture().PixelAt(x, y) !=
+                     (inBlock ? tools.OriginalImage.PixelAt(x, y) : kWhite);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EraserBlockTest,
+                         ::testing::Values(
+                             // 65 x 49 with all four edges inside the picture
+                             EraserBlockCase{"width7InTheMiddle", 7, {100, 80}, {68, 56, 133, 105}},
+                             // 195 x 147 from (103, 77), cut off at the right and bottom
+                             EraserBlockCase{
+                                 "width21OverBottomRight", 21, {200, 150}, {103, 77, 220, 160}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SurfaceTest, EraserFrameOutlinesExactlyTheBlockItWouldRestore) {
     tools.ToolCode = ToolCodes::Eraser;
     surface.Picture().Fill(kWhite);
@@ -168,6 +213,71 @@ TEST_F(SurfaceTest, PenDraggedBeyondTheEdgeDrawsClippedAndShowsNoOutlineOutside)
     surface.Img1MouseMove(kLeft, INT_MIN, INT_MIN);
     surface.Img1MouseMove(kLeft, INT_MAX, INT_MAX);
 }
+
+// The one-pixel outlines of the two stamps, by hand: for a line steeper than 45
+// degrees each row holds the pixel nearest to the ideal line, and the end pixel
+// is left out. Offsets from the pointer.
+using PixelSet = std::set<std::pair<int, int>>;
+
+void AddSteepLine(PixelSet& out, int x0, int y0, int x1, int y1) {
+    ASSERT_GT(std::abs(y1 - y0), std::abs(x1 - x0));
+    const int step = y1 > y0 ? 1 : -1;
+    for (int y = y0; y != y1; y += step) {
+        const double x = x0 + static_cast<double>(x1 - x0) * (y - y0) / (y1 - y0);
+        ASSERT_NE(std::fabs(x - std::floor(x)), 0.5) << "no pixel is nearest";
+        out.insert({static_cast<int>(std::lround(x)), y});
+    }
+}
+
+struct StampOutlineCase {
+    int width, m, n; // the check mark's unit and the cross's half-size
+};
+
+class StampOutlineTest : public SurfaceTest,
+                         public ::testing::WithParamInterface<StampOutlineCase> {
+protected:
+    // The pixels the outline inverts on a white picture, relative to the pointer.
+    PixelSet OutlineAt(int tool, int cx, int cy) {
+        tools.PenWidth = GetParam().width;
+        tools.ToolCode = tool;
+        surface.Picture().SetSize(100, 80);
+        surface.Picture().Fill(kWhite);
+        surface.Img1MouseMove(kNone, cx, cy);
+        PixelSet got;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (surface.Picture().PixelAt(x, y) != kWhite) got.insert({x - cx, y - cy});
+        return got;
+    }
+};
+
+TEST_P(StampOutlineTest, CheckMarkIsAShortArmDownAndALongArmUp) {
+    const int m = GetParam().m;
+    // from 5m left of the point down to 3m below it, then up to 2m right and 4m above
+    PixelSet expected;
+    AddSteepLine(expected, -5 * m, 0, -3 * m, 3 * m);
+    AddSteepLine(expected, -3 * m, 3 * m, 2 * m, -4 * m);
+    EXPECT_EQ(OutlineAt(ToolCodes::Check, 50, 40), expected);
+}
+
+TEST_P(StampOutlineTest, CrossIsTwoDiagonalsFromMinusNToPlusN) {
+    const int n = GetParam().n;
+    PixelSet expected;
+    for (int k = 1; k <= n; ++k)
+        for (auto p : {std::pair{k, k}, {-k, -k}, {k, -k}, {-k, k}})
+            expected.insert(p);
+    PixelSet got = OutlineAt(ToolCodes::Cross, 50, 40);
+    // Both diagonals invert the middle pixel, so it shows or not as the strokes
+    // meet; it is no part of the size.
+    got.erase({0, 0});
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, StampOutlineTest,
+                         ::testing::Values(StampOutlineCase{3, 1, 2}, StampOutlineCase{7, 2, 5},
+                                           StampOutlineCase{13, 4, 10},
+                                           StampOutlineCase{21, 6, 16}),
+                         [](const auto& info) { return "w" + std::to_string(info.param.width); });
 
 TEST_F(SurfaceTest, NoToolKeepsTheCurrentPoint) {
     tools.ToolCode = ToolCodes::None;

@@ -168,6 +168,42 @@ TEST_F(ShapesTest, StampsOncePerPressInFixedColoursOverABlackShadow) {
     EXPECT_GT(CountColour(PixelFromColor(kCrossColor)), 20);
 }
 
+struct RepeatStampCase {
+    const char* name;
+    int tool;
+    TColor colour;
+};
+
+class RepeatStampTest : public ShapesTest, public ::testing::WithParamInterface<RepeatStampCase> {
+protected:
+    int CountIn(Pixel p, int left, int right) const {
+        int n = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = left; x < right; ++x) n += surface.Picture().PixelAt(x, y) == p;
+        return n;
+    }
+};
+
+// The release ends the press, so each click stamps its own symbol.
+TEST_P(RepeatStampTest, EveryClickStampsAgain) {
+    const auto& c = GetParam();
+    tools.ToolCode = c.tool;
+    for (int x : {70, 220}) {
+        surface.Img1MouseMove(kNone, x, 120);
+        surface.Img1MouseDown(mbLeft, kLeft, x, 120);
+        surface.Img1MouseUp(mbLeft, kNone, x, 120);
+    }
+    surface.TrackPointer(kNone, -1, -1);
+    const Pixel colour = PixelFromColor(c.colour);
+    EXPECT_GT(CountIn(colour, 0, 150), 20) << "first click";
+    EXPECT_GT(CountIn(colour, 150, 300), 20) << "second click";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, RepeatStampTest,
+                         ::testing::Values(RepeatStampCase{"check", ToolCodes::Check, kCheckColor},
+                                           RepeatStampCase{"cross", ToolCodes::Cross, kCrossColor}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShapesTest, StampIsCentredOnThePress) {
     tools.ToolCode = ToolCodes::Cross;
     tools.PenWidth = 13;
