@@ -268,57 +268,64 @@ public:
         if (!hasHole_) return;
         t0_ = b * b >= r * a ? 0.0 : ParamWhereNormalIs(r * a / b);
         t1_ = a * a >= r * b ? kHalfPi : ParamWhereNormalIs(r * b / a);
-        holeTop_ = Inner(t1_).Y;
+        holeTop_ = Offset(t1_, -r).Y;
+        innerT_ = t0_;
     }
     double OuterTop() const { return b_ + r_; }
     // Half the width of the outer curve at the height y above the centre (0 <= y <= OuterTop).
-    double OuterHalf(double y) const {
-        return Solve([&](double t) { return Outer(t); }, 0, kHalfPi, y);
+    // Rows come one after the other, so each search starts where the last one ended.
+    double OuterHalf(double y) {
+        outerT_ = Solve([&](double t) { return Offset(t, r_); }, 0, kHalfPi, y, outerT_);
+        return Offset(outerT_, r_).X;
     }
     // Half the width of the hole at the height y, or a negative value where there is none.
-    double HoleHalf(double y) const {
+    double HoleHalf(double y) {
         if (!hasHole_ || y >= holeTop_) return -1;
-        return Solve([&](double t) { return Inner(t); }, t0_, t1_, y);
+        innerT_ = Solve([&](double t) { return Offset(t, -r_); }, t0_, t1_, y, innerT_);
+        return Offset(innerT_, -r_).X;
     }
 
 private:
     struct Pt {
-        double X, Y;
+        double X, Y, DY; // DY: the rate of Y along t
     };
     static constexpr double kHalfPi = 1.57079632679489661923;
-    double Norm(double t) const {
+    // Path point at the parameter t moved by d along the outward normal (b cos t, a sin t).
+    Pt Offset(double t, double d) const {
         const double c = std::cos(t), s = std::sin(t);
-        return std::sqrt(b_ * b_ * c * c + a_ * a_ * s * s);
-    }
-    // Path point at the parameter t moved by r along the outward normal (b cos t, a sin t).
-    Pt Outer(double t) const {
-        const double k = r_ / Norm(t);
-        return {std::cos(t) * (a_ + k * b_), std::sin(t) * (b_ + k * a_)};
-    }
-    Pt Inner(double t) const {
-        const double k = r_ / Norm(t);
-        return {std::cos(t) * (a_ - k * b_), std::sin(t) * (b_ - k * a_)};
+        const double n = std::sqrt(b_ * b_ * c * c + a_ * a_ * s * s);
+        const double k = d / n;
+        const double dk = -k * (a_ * a_ - b_ * b_) * s * c / (n * n);
+        return {c * (a_ + k * b_), s * (b_ + k * a_), c * (b_ + k * a_) + s * a_ * dk};
     }
     // The parameter in [0, pi/2] where the normal's length sqrt(b²cos²t + a²sin²t) is n.
     double ParamWhereNormalIs(double n) const {
         const double s2 = (n * n - b_ * b_) / (a_ * a_ - b_ * b_);
         return std::asin(std::sqrt(std::clamp(s2, 0.0, 1.0)));
     }
-    // On [lo, hi] the curve's height rises with t; the x where it reaches y.
-    template <typename Curve> static double Solve(Curve curve, double lo, double hi, double y) {
-        for (int i = 0; i < 64 && lo < hi; ++i) {
-            const double mid = (lo + hi) / 2;
-            if (curve(mid).Y < y)
-                lo = mid;
-            else
-                hi = mid;
+    // On [lo, hi] the curve's height rises with t; the t where it reaches y. Newton
+    // steps from the guess, falling back to halving the bracket where a step would
+    // leave it.
+    template <typename Curve>
+    static double Solve(Curve curve, double lo, double hi, double y, double guess) {
+        double t = std::clamp(guess, lo, hi);
+        for (int i = 0; i < 100; ++i) {
+            const Pt p = curve(t);
+            const double e = p.Y - y;
+            if (e == 0) break;
+            (e < 0 ? lo : hi) = t;
+            double next = p.DY > 0 ? t - e / p.DY : lo - 1;
+            if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+            if (std::fabs(next - t) <= 1e-15) break;
+            t = next;
         }
-        return curve((lo + hi) / 2).X;
+        return t;
     }
 
     double a_, b_, r_;
     bool hasHole_ = false;
     double t0_ = 0, t1_ = kHalfPi, holeTop_ = 0;
+    double outerT_ = 0, innerT_ = 0;
 };
 
 } // namespace
@@ -336,7 +343,7 @@ void RasterWideEllipse(SpanSet& out, const TRect& box, int width) {
         RasterWideLine(out, box.Left, box.Top, box.Right - 1, box.Bottom - 1, width);
         return;
     }
-    const EllipseBand band(a, b, r);
+    EllipseBand band(a, b, r);
     const long long yFirst = std::max<long long>(CeilIn(cy - band.OuterTop()), out.Clip().Top);
     const long long yLast =
         std::min<long long>(FloorIn(cy + band.OuterTop()), out.Clip().Bottom - 1);
