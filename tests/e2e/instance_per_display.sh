@@ -12,13 +12,12 @@ note "first instance on $DISPLAY_A"
 start_x
 DISPLAY_B=$DISPLAY
 [ "$DISPLAY_A" != "$DISPLAY_B" ] || fail "both servers on $DISPLAY_A"
-start_markora # same user, home and runtime folder, other display
+# Same user, home and runtime folder, other display: a refused start would show
+# its message instead of the tool window this waits for.
+start_markora
 SECOND=$MARKORA_PID
 note "second instance on $DISPLAY_B"
-sleep 1 # a refusing start would show its message and end by now
-kill -0 "$SECOND" || fail "the instance on the second display ended: $(cat "$WORK/markora.log")"
 kill -0 "$FIRST" || fail "the first instance ended"
-MARKORA_PID=$SECOND tool_window_id >/dev/null || fail "no tool window on the second display"
 
 # another start on each display shows the message and ends; the running ones stay
 for display in "$DISPLAY_A" "$DISPLAY_B"; do
