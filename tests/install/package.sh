@@ -36,6 +36,10 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo zlib1g libc6; d
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
+# apt would install it here: every dependency is one it can satisfy.
+apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
+
 desktop-file-validate "$root/usr/share/applications/markora.desktop" ||
     fail "desktop-file-validate rejects the entry"
 metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
