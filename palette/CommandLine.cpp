@@ -28,6 +28,41 @@ void AddOptions(QCommandLineParser& parser, const Options& o) {
     parser.addOption(o.Toggle);
 }
 
+// The options QApplication takes for itself, with one dash or two. A session
+// manager restores a program with "-session <id>", and users pass "-platform"
+// or "-style": they are Qt's business, not unknown options.
+QStringList WithoutQtOptions(const QStringList& arguments) {
+    static const QStringList withValue = {
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+        QStringLiteral("title"),           QStringLiteral("name")};
+    static const QStringList flags = {QStringLiteral("reverse"),     QStringLiteral("nograb"),
+                                      QStringLiteral("dograb"),      QStringLiteral("sync"),
+                                      QStringLiteral("widgetcount"), QStringLiteral("testability")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        QString name = a;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 2);
+        else if (name.startsWith(u'-'))
+            name.remove(0, 1);
+        else
+            name.clear();
+        if (i > 0 && withValue.contains(name)) {
+            ++i; // its value goes with it
+            continue;
+        }
+        if (i > 0 && flags.contains(name)) continue;
+        kept << a;
+    }
+    return kept;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -35,7 +70,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     Options o;
     AddOptions(parser, o);
     const QString usageHint = QStringLiteral(" Try 'markora --help'.");
-    if (!parser.parse(arguments))
+    if (!parser.parse(WithoutQtOptions(arguments)))
         return {StartAction::Fail, QStringLiteral("markora: ") + parser.errorText() + usageHint};
     // Help and version answer even when other options come along, so a user who
     // asks gets an answer rather than a started program.

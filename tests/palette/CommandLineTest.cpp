@@ -53,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         // one dash is a bundle of short options, not a long one
         ArgumentsCase{"toggleWithOneDash", {S("-toggle")}, StartAction::Fail, "Unknown option"},
         ArgumentsCase{"toggleWithValue", {S("--toggle=yes")}, StartAction::Fail, "toggle"},
+        // Qt's own options belong to the application object, values and all
+        ArgumentsCase{"sessionRestore", {S("-session"), S("10abc")}, StartAction::Run, ""},
+        ArgumentsCase{"platformAndToggle",
+                      {S("--platform"), S("xcb"), S("--toggle")},
+                      StartAction::Toggle,
+                      ""},
+        ArgumentsCase{"qtFlag", {S("-reverse")}, StartAction::Run, ""},
         ArgumentsCase{"strayArgument", {S("picture.png")}, StartAction::Fail, "picture.png"},
         ArgumentsCase{"strayAfterToggle", {S("--toggle"), S("now")}, StartAction::Fail, "now"}),
     [](const auto& info) { return std::string(info.param.name); });
