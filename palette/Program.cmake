@@ -4,10 +4,12 @@ add_library(markora_palette STATIC
   Program.cpp
   PrintWiring.cpp
   SettingsWiring.cpp
+  Startup.cpp
 )
 target_link_libraries(markora_palette PUBLIC markora_palette_core markora_surface markora_dialogs markora_print markora_platform_printer
   markora_platform_core markora_platform_x11 markora_export
-  markora_platform_savedialog markora_platform_messagebox markora_platform_clipboard Qt6::Widgets)
+  markora_platform_savedialog markora_platform_messagebox markora_platform_clipboard
+  markora_platform_display markora_platform_channel Qt6::Widgets)
 
 add_executable(markora main.cpp)
 target_link_libraries(markora PRIVATE markora_palette)

@@ -3,7 +3,9 @@
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
+#include "palette/Startup.h"
 #include "palette/ToolForm.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/ScreenCapture.h"
 #include "platform/X11Capture.h"
@@ -41,10 +43,13 @@ std::unique_ptr<Forms> CreateForms(std::unique_ptr<IScreenCapture> capture) {
 }
 
 int RunProgram(int argc, char** argv) {
+    const StartPlan plan = PlanStart(argc, argv);
+    if (plan.ExitCode) return *plan.ExitCode;
     QApplication app(argc, argv);
     // Before any window exists: one instance per user and desktop session.
     InstanceLock guard(QStringLiteral("NoMultiMutex"));
     if (!guard.TryAcquire()) {
+        if (plan.StartFrozen) return HandToStartingInstance(guard.Path());
         QMessageBox::information(nullptr, QStringLiteral("Markora"),
                                  QStringLiteral("Die Anwendung läuft bereits!"));
         return 0;
@@ -57,6 +62,8 @@ int RunProgram(int argc, char** argv) {
 
     auto forms = CreateForms(MakeX11ShmCapture(MakeQtScreenCapture()));
     TToolForm& tool = *forms->ToolForm;
+    if (plan.StartFrozen) tool.FreezeAtFirstActivation();
+    const auto listener = ListenForCommands(guard.Path(), tool);
     tool.show();
     // The first activation runs once the message loop shows the main form, even
     // where no window manager ever activates it; the short delay lets a window

@@ -459,7 +459,7 @@ void TToolForm::FormActivate() {
     raise();
     if (ApplyInterfaceTexts) ApplyInterfaceTexts(*this);
     UpdateStartDoneButton();
-    if (Settings().AutoOpen) timer1_->start();
+    if (Settings().AutoOpen || freezeAtFirstActivation_) timer1_->start();
 }
 
 void TToolForm::SelectWidthStep(int index) {

@@ -66,6 +66,9 @@ public:
     void StartFertigBtnClick();
     void Timer1Timer();
     void FormActivate();
+    // This start only: the first activation freezes the screen as AutoOpen
+    // does, and the stored AutoOpen stays as it is.
+    void FreezeAtFirstActivation() { freezeAtFirstActivation_ = true; }
     void CollapseToolWindow();
     void ExpandToolWindow();
     void UpdateStartDoneButton();
@@ -114,6 +117,7 @@ private:
     TScreenForm* surface_ = nullptr;
     bool firstActivation_ = true;
     bool closing_ = false;
+    bool freezeAtFirstActivation_ = false;
 
     QPushButton* startFertigBtn_ = nullptr;
     QWidget* toolBar1_ = nullptr;

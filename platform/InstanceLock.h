@@ -22,6 +22,9 @@ public:
 
     // The lock file's path for the given name and display, in folder.
     static QString PathFor(const QString& folder, const QString& name, const QString& display);
+    // The path the lock of this name takes in this session: the user's runtime
+    // folder, the display from the environment.
+    static QString SessionPath(const QString& name);
 
 private:
     QString path_;

@@ -13,6 +13,7 @@ PACKAGES=(
     fonts-liberation2 fonts-dejavu-core file
     cups printer-driver-cups-pdf libcups2-dev poppler-utils
     dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+    dpkg-dev lintian desktop-file-utils appstream man-db gzip
 )
 
 missing=()

@@ -24,7 +24,8 @@ done
 
 entry="$prefix/share/applications/markora.desktop"
 [ -f "$entry" ] || fail "desktop entry missing"
-key() { sed -n "s/^$1=//p" "$entry"; }
+# A key of the main group; the desktop actions' groups follow it.
+key() { sed -n '/^\[Desktop Entry\]/,/^\[/p' "$entry" | sed -n "s/^$1=//p"; }
 [ "$(sed -n 1p "$entry")" = "[Desktop Entry]" ] || fail "desktop entry has no group header first"
 [ "$(key Type)" = Application ] || fail "Type is not Application"
 [ "$(key Name)" = Markora ] || fail "Name is '$(key Name)'"
@@ -38,6 +39,13 @@ icon="$prefix/share/icons/hicolor/scalable/apps/$(key Icon).svg"
 grep -q '<svg' "$icon" || fail "the scalable icon is no SVG"
 png="$prefix/share/icons/hicolor/48x48/apps/$(key Icon).png"
 [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no 48x48 PNG icon"
+# The action a menu or dock offers beside the program: the same --toggle a
+# desktop binds to a key.
+grep -q "^Actions=freeze;" "$entry" || fail "no freeze action"
+action=$(sed -n '/^\[Desktop Action freeze\]/,/^\[/p' "$entry")
+grep -qx "Name=Freeze screen" <<<"$action" || fail "the action is not named 'Freeze screen'"
+grep -qx "Exec=markora --toggle" <<<"$action" || fail "the action does not run markora --toggle"
+[ -f "$prefix/share/man/man1/markora.1.gz" ] || fail "no manual page"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
 fi

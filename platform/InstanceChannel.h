@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace markora {
+
+// The one command another start of the program may send to the running
+// instance: Start or Done, as F9 there.
+enum class RemoteCommand { Toggle };
+
+// The bytes of a command on the wire; anything else is dropped.
+QByteArray CommandMessage(RemoteCommand command);
+// A whole message, as read until the sender closed its side.
+std::optional<RemoteCommand> ParseCommandMessage(const QByteArray& message);
+// A longer message is cut off and dropped unread.
+inline constexpr int kMaxCommandMessage = 64;
+// The reply of the instance once it has taken a command.
+inline constexpr char kCommandTaken[] = "ok\n";
+
+// The channel's socket sits beside the instance lock: same folder, same session.
+QString ChannelPathFor(const QString& lockPath);
+// True when folder belongs to this user and no one else may enter it (mode
+// 0700 or stricter); only there is the socket out of other users' reach.
+bool IsPrivateFolder(const QString& folder, QString& why);
+
+enum class SendResult {
+    Taken,      // the running instance took the command
+    NoListener, // no socket, or nobody listening: no instance runs
+    NoAnswer,   // connected, but no reply in time
+};
+// Sends one command and waits up to timeoutMs for the instance's reply.
+SendResult SendCommand(const QString& socketPath, RemoteCommand command, int timeoutMs = 3000);
+
+// The running instance's end: a listening socket on the GUI thread. Each
+// connection must come from userId, must send one known command and close its
+// side; anything else is closed with no effect.
+class CommandListener : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandListener(std::function<void(RemoteCommand)> onCommand,
+                             uid_t userId = ::getuid(), QObject* parent = nullptr);
+    ~CommandListener() override;
+
+    // Replaces a socket file left by a dead instance; the caller holds the
+    // instance lock, so no live instance listens there.
+    bool Listen(const QString& socketPath, QString& error);
+    QString Path() const { return path_; }
+
+private:
+    struct Connection;
+    void Accept();
+    void Read(Connection* connection);
+    void Drop(Connection* connection);
+
+    std::function<void(RemoteCommand)> onCommand_;
+    uid_t userId_;
+    int fd_ = -1;
+    QString path_;
+    QSocketNotifier* notifier_ = nullptr;
+    std::vector<std::unique_ptr<Connection>> connections_;
+};
+
+} // namespace markora

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# `markora --toggle`, as a desktop's own key binding runs it: it freezes the
+# running instance and a second one brings the live screen back, each new
+# process ending at once with 0; with no instance it starts one frozen; a plain
+# second start still refuses with its message.
+source "$(dirname "$0")/lib.sh"
+
+start_x
+set_background
+start_markora
+BG=$WORK/bg-shot.png
+screenshot "$BG"
+
+# toggle: runs the command as a key binding would, in this session's environment
+toggle() {
+    local rc=0
+    timeout 20 "$MARKORA" --toggle >"$WORK/toggle.out" 2>&1 || rc=$?
+    [ "$rc" = 0 ] || fail "markora --toggle exited $rc: $(cat "$WORK/toggle.out")"
+    [ ! -s "$WORK/toggle.out" ] || fail "markora --toggle printed: $(cat "$WORK/toggle.out")"
+}
+
+note "--toggle freezes the running instance"
+toggle
+wait_for "drawing surface" surface_id
+sleep 0.3
+# Draw, so that the frozen picture is told apart from the live screen.
+xdotool mousemove 200 300 mousedown 1
+for x in 250 300 350 400; do xdotool mousemove $x 300; sleep 0.05; done
+xdotool mouseup 1
+xdotool mousemove 640 600
+sleep 0.4
+F=$WORK/frozen.png
+screenshot "$F"
+expect_pixel "$F" 300 300 "$(and_red "$(pixel "$BG" 300 300)")" "a stroke on the frozen screen"
+expect_pixel "$F" 1000 700 "$(pixel "$BG" 1000 700)" "the frozen screen is the screen"
+id=$(tool_window_id)
+xwininfo -id "$id" | grep -q "Height: 23\$" && fail "the tool window did not open its toolbar"
+
+note "a second --toggle brings the live screen back"
+toggle
+wait_for "surface to close" no_surface
+sleep 0.3
+L=$WORK/live.png
+screenshot "$L"
+expect_pixel "$L" 300 300 "$(pixel "$BG" 300 300)" "the live screen, without the stroke"
+id=$(tool_window_id)
+xwininfo -id "$id" | grep -q "Height: 23\$" || fail "the tool window did not collapse"
+
+note "a plain second start still shows its message"
+"$MARKORA" >"$WORK/second.log" 2>&1 &
+SECOND=$!
+PIDS+=($SECOND)
+disown
+message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid $SECOND --name '^Markora$'); do
+        xwininfo -id "$id" | grep -q 'Width: 52$' || { echo "$id"; return 0; }
+    done
+    return 1
+}
+wait_for "the second instance's message" message_box
+no_surface || fail "the plain second start froze the screen"
+kill "$SECOND"
+
+note "--toggle with no instance starts one, frozen"
+kill "$MARKORA_PID"
+for _ in $(seq 100); do kill -0 "$MARKORA_PID" 2>/dev/null || break; sleep 0.1; done
+"$MARKORA" --toggle >"$WORK/started.log" 2>&1 &
+MARKORA_PID=$!
+PIDS+=($MARKORA_PID)
+disown
+wait_for "tool window" tool_window_id
+wait_for "drawing surface" surface_id
+sleep 0.3
+S=$WORK/started.png
+screenshot "$S"
+expect_pixel "$S" 300 300 "$(pixel "$BG" 300 300)" "frozen fresh, nothing drawn"
+toggle
+wait_for "surface to close" no_surface
+
+note "the stored AutoOpen is unchanged"
+# Closing the tool window writes the settings: a click gives it the focus,
+# Alt+F4 asks openbox to close it.
+INI=$HOME/.config/Velmonta/Markora.ini
+[ -e "$INI" ] && fail "settings written before the close"
+id=$(tool_window_id)
+read -r tx ty < <(window_origin "$id")
+xdotool mousemove $((tx + 26)) $((ty + 11)) click 1
+sleep 0.3
+# the click pressed Start: Done first, then close
+wait_for "drawing surface" surface_id
+xdotool mousemove $((tx + 26)) $((ty + 11)) click 1
+wait_for "surface to close" no_surface
+xdotool key alt+F4
+ended() { ! kill -0 "$MARKORA_PID" 2>/dev/null; }
+wait_for "program end" ended
+[ -e "$INI" ] || fail "no settings file after the close"
+[ "$(sed -n 's/^AutoOpen=//p' "$INI")" = 0 ] || fail "AutoOpen stored as '$(sed -n 's/^AutoOpen=//p' "$INI")'"
+note "PASS"
