@@ -57,6 +57,11 @@ void DrawingSurface::Img1MouseMove(TShiftState shift, int x, int y) {
 
 void DrawingSurface::Img1MouseUp(TMouseButton, TShiftState shift, int x, int y) {
     LastMouseShift = shift & kLeft;
+    // Another button let go while the left one is still held does not end the
+    // drag: completing the shape would find the left button held and draw the
+    // rubber band again, and dropping the anchor then would leave that band
+    // inverted in the picture for good (and let a stamp drag stamp twice).
+    if (shift.Contains(TShiftState::ssLeft)) return;
     if (IsShapeTool(tools_.ToolCode) && AnchorSet()) TrackPointer(shift, x, y);
     AnchorX = -1;
     AnchorY = -1;
