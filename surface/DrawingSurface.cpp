@@ -354,7 +354,7 @@ void DrawingSurface::NotifyTextBox() {
 void DrawingSurface::FitTextBoxWidth() {
     // measured on the picture's canvas, which carries the box's font then
     picture_.Canvas().Font.Assign(Edit1.Font);
-    Edit1.ClientWidth = picture_.Canvas().TextWidth(Edit1.Text + QStringLiteral("xx")) + TextInset.X;
+    Edit1.ClientWidth = picture_.Canvas().TextWidth(Edit1.Text + QStringLiteral("xx"));
 }
 
 void DrawingSurface::TrackText(TShiftState shift, int x, int y) {
@@ -406,7 +406,8 @@ void DrawingSurface::CommitText() {
     c.Brush.Style = bsClear;
     c.SetTextAlign(TA_LEFT | TA_TOP);
     Edit1.Visible = false;
-    const int x = Edit1.Left + TextInset.X, y = Edit1.Top + TextInset.Y;
+    // the edit control shows its text from the box's top-left corner
+    const int x = Edit1.Left, y = Edit1.Top;
     if (Edit1.Font.Size >= 20) {
         // large text gets a black shadow one pixel right and down
         c.Font.Color = clBlack;
