@@ -20,8 +20,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QEnterEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -517,7 +515,9 @@ bool TToolForm::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void TToolForm::PopupMenu1Popup() { HideToolFeedback(); }
+void TToolForm::PopupMenu1Popup() {
+    HideToolFeedback();
+}
 
 void TToolForm::contextMenuEvent(QContextMenuEvent* e) {
     // The same menu as on the surface, over the button, the toolbar or a gap,
