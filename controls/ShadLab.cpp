@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPalette>
 
 namespace markora {
 
@@ -113,7 +114,11 @@ void TShadowLabel::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     QString shown = BarsToLineBreaks(text());
     QRect r = rect();
-    if (!transparent_) canvas.fillRect(r, ResolveColor(color_, palette()));
+    // A disabled label paints like an enabled one: system colours are taken from
+    // the palette's active group, never the greyed disabled one.
+    QPalette colours = palette();
+    colours.setCurrentColorGroup(QPalette::Active);
+    if (!transparent_) canvas.fillRect(r, ResolveColor(color_, colours));
     canvas.setBrush(Qt::NoBrush);
     const int w = r.width();
     const int h = r.height();
@@ -148,10 +153,10 @@ void TShadowLabel::paintEvent(QPaintEvent*) {
                                       h, textHeight));
     }
     if (shadow_ > 0) {
-        canvas.setPen(ResolveColor(shadowColor_, palette()));
+        canvas.setPen(ResolveColor(shadowColor_, colours));
         canvas.drawText(r.translated(shadow_, shadow_), flags, shown);
     }
-    canvas.setPen(ResolveColor(fontColor_, palette()));
+    canvas.setPen(ResolveColor(fontColor_, colours));
     canvas.drawText(r, flags, shown);
 }
 

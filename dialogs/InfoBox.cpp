@@ -70,6 +70,7 @@ TBitBtn2* MakeButton(QWidget* form, const char* name, const QString& caption, in
     b->SetStyle3D(1);
     b->SetShadow(0);
     b->SetSelColor(clBlack);
+    b->SetFontColor(clBlack); // every dialog button's caption is black
     return b;
 }
 

@@ -11,8 +11,7 @@ enum class ClipboardOutcome {
     Failed,    // error display with the reason; clipboard as it was
 };
 
-constexpr const char* kNoPictureToCopyText =
-    "Es ist noch kein Bild vorhanden. Bitte zuerst den Bildschirm mit Start einfrieren.";
+constexpr const char* kNoPictureToCopyText = kNoPictureYetText;
 
 // The body of TToolForm::ClipBtnClick: puts the whole picture on the clipboard.
 // Every failure is shown to the user here; nothing is thrown.

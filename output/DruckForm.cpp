@@ -185,7 +185,7 @@ void TDruckForm::DruckBtnClick() {
         // A second Print while the wait window runs messages: the first job goes
         // on, and the dialog stays open until it has ended.
         setResult(0);
-        messages_->ShowApplicationError(kPrintingBusyError);
+        messages_->ShowApplicationError(WithFullStop(kPrintingBusyError));
         return;
     }
     try {
@@ -193,7 +193,7 @@ void TDruckForm::DruckBtnClick() {
     } catch (const NothingToPrint& e) {
         messages_->ShowErrorBox(e.what());
     } catch (const std::exception& e) {
-        messages_->ShowApplicationError(e.what());
+        messages_->ShowApplicationError(WithFullStop(e.what()));
     }
     // The dialog closes after the job, failed or not, once the error was shown.
     setResult(1);

@@ -7,6 +7,17 @@
 
 namespace markora {
 
+// Before the first freeze there is no picture: Save, Copy to clipboard and
+// Print refuse with this one message.
+inline constexpr const char* kNoPictureYetText =
+    "Es ist noch kein Bild vorhanden. Bitte zuerst den Bildschirm mit Start einfrieren.";
+
+// An error's text as the default error display shows it: with a final full stop.
+inline std::string WithFullStop(std::string text) {
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
 // What the save and clipboard commands need from the desktop. The real ones
 // live in platform/ (QtSaveDialog, QtMessages, QtWaitCursor, QtClipboard);
 // tests hand in fakes.
@@ -26,7 +37,8 @@ class IMessages {
     // button, centred on the screen.
     virtual void ShowErrorBox(const std::string& text) = 0;
     // The default display of a failed command: the application's title as
-    // caption, error icon, one OK button. The text is shown as given.
+    // caption, error icon, one OK button. The text is shown as given; callers
+    // pass the error's text through WithFullStop.
     virtual void ShowApplicationError(const std::string& text) = 0;
 };
 

@@ -36,11 +36,15 @@ void TNumEditQ::SetSeparatorSource(SeparatorSource source) {
 }
 
 void TNumEditQ::keyPressEvent(QKeyEvent* event) {
-    // Shortcuts (Ctrl+V, Alt+letter) never type their text; only plain typing is
-    // filtered, so paste stays possible and pasted text is not checked.
-    const bool typing = !(event->modifiers() &
-                          (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (typing && !TextPasses(event->text())) {
+    // The line edit inserts the text of a key pressed with Alt or the Super key
+    // held as if it were typed, so the filter looks at every key whatever the
+    // modifiers. Only Ctrl and Ctrl+Shift combinations go through unchecked: the
+    // edit never inserts their text but runs its commands (copy, paste, undo,
+    // select all), and pasted text is not checked. The labels' Alt shortcuts are
+    // taken by the dialog before the key reaches the field.
+    const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
+    const bool command = m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (!command && !TextPasses(event->text())) {
         event->accept();  // dropped: neither inserted nor passed to the form
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/ExportPorts.h"
 #include "output/PrintPorts.h"
 
 #include <functional>
@@ -8,9 +9,8 @@ namespace markora {
 
 inline constexpr const char* kPrintWaitText = "Printing is beeing prepared.||Please wait.";
 // Before the first freeze there is no picture. Printing a blank sheet would only
-// waste paper, so the job refuses with this message instead.
-inline constexpr const char* kNothingToPrintError =
-    "There is no picture to print yet. Freeze the screen with Start first.";
+// waste paper, so the job refuses with the message Save and Copy give then.
+inline constexpr const char* kNothingToPrintError = kNoPictureYetText;
 
 // The program's own refusal, as opposed to a failure of the printing system.
 class NothingToPrint : public PrintError {

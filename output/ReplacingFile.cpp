@@ -67,15 +67,28 @@ ReplacingFile::ReplacingFile(const std::string& fileName)
         fd_ = open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
     }
+    struct stat st;
+    const bool replacing = stat(finalName_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (fd_ < 0) {
         tempName_.clear();
-        FailCreate();
+        // A folder the user may not write to can still hold a file the user may
+        // write: that file is rewritten in place. Opened now, without truncating,
+        // so that a file that cannot be written is refused before any encoding.
+        if (replacing) fd_ = open(finalName_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) FailCreate();
+        inPlace_ = true;
+        return;
     }
 
-    // Replacing a file keeps its permissions, so a save does not open up or lock
-    // out a file the user had set up.
-    struct stat st;
-    if (stat(finalName_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd_, st.st_mode & 0777);
+    // Replacing a file keeps its owner and permissions, so a save does not open up
+    // or lock out a file the user had set up. Only root may give a file away; a
+    // user may still keep the group if a member of it. The owner first: changing
+    // it may clear permission bits.
+    if (replacing) {
+        if (fchown(fd_, st.st_uid, st.st_gid) != 0)
+            (void)fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
+        fchmod(fd_, st.st_mode & 0777);
+    }
     buffer_.resize(kBufferSize);
 }
 
@@ -89,6 +102,11 @@ void ReplacingFile::FailCreate() const {
 }
 
 void ReplacingFile::Write(const std::uint8_t* data, std::size_t size) {
+    if (inPlace_) {
+        // nothing reaches the file before Commit
+        buffer_.insert(buffer_.end(), data, data + size);
+        return;
+    }
     if (size <= buffer_.size() - used_) {
         std::memcpy(buffer_.data() + used_, data, size);
         used_ += size;
@@ -119,6 +137,16 @@ void ReplacingFile::WriteAll(const std::uint8_t* data, std::size_t size) {
 }
 
 void ReplacingFile::Commit() {
+    if (inPlace_) {
+        if (ftruncate(fd_, 0) != 0) throw ExportError("Stream-Write-Fehler");
+        WriteAll(buffer_.data(), buffer_.size());
+        if (fsync(fd_) != 0 && errno != EINVAL) throw ExportError("Stream-Write-Fehler");
+        const int rc = close(fd_);
+        fd_ = -1;
+        if (rc != 0) throw ExportError("Stream-Write-Fehler");
+        committed_ = true;
+        return;
+    }
     Flush();
     // A full disk or a lost network share may show only now: the data must be on
     // disk before the old file goes.

@@ -10,7 +10,15 @@ namespace markora {
 // Writes a new file beside the target and renames it over the target only when
 // every byte is on disk, so a failed save (full disk, no access, an encoder
 // error) never leaves a truncated file and never destroys the file that was
-// there. Without Commit the temporary file is removed again.
+// there. Without Commit the temporary file is removed again. The new file takes
+// the permission bits of the file it replaces, and its owner and group where the
+// process may set them.
+//
+// Where no file can be made in the folder (no write access to it) but the
+// existing target may be written, the file is rewritten in place instead, as a
+// plain save would: the whole content is kept in memory and the target is
+// truncated and written only at Commit, so an encoder error still leaves it
+// untouched; a write that fails then is reported as well.
 //
 // Errors are ExportError with the platform texts the user knows:
 // "Datei <full name> kann nicht erstellt werden" when the file cannot be created
@@ -26,6 +34,7 @@ class ReplacingFile final : public ByteSink {
     void Commit();
 
     const std::string& TemporaryName() const { return tempName_; }
+    bool WritesInPlace() const { return inPlace_; }
 
   private:
     void Flush();
@@ -36,6 +45,7 @@ class ReplacingFile final : public ByteSink {
     std::string finalName_; // where the file lands: a symbolic link's target
     std::string tempName_;
     int fd_ = -1;
+    bool inPlace_ = false;
     bool committed_ = false;
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;

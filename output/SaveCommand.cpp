@@ -22,11 +22,6 @@ class WaitCursorScope {
 
 } // namespace
 
-std::string WithFullStop(std::string text) {
-    if (text.empty() || text.back() != '.') text += '.';
-    return text;
-}
-
 SaveOutcome RunSaveCommand(const PixelView& picture, ISaveDialog& dialog, IMessages& messages,
                            IWaitCursor& waitCursor) {
     // Before the first freeze there is nothing to save; saying so at once spares

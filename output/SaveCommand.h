@@ -15,8 +15,7 @@ enum class SaveOutcome {
 
 constexpr const char* kBadExtensionText =
     "Speichern fehlgeschlagen wegen ungültiger Dateinamenserweiterung.";
-constexpr const char* kNoPictureToSaveText =
-    "Es ist noch kein Bild vorhanden. Bitte zuerst den Bildschirm mit Start einfrieren.";
+constexpr const char* kNoPictureToSaveText = kNoPictureYetText;
 
 // The body of TToolForm::SaveBtnClick: asks for a file name, refuses any
 // extension but .bmp, .png and .jpg, and writes the picture in the format of
@@ -24,8 +23,5 @@ constexpr const char* kNoPictureToSaveText =
 // nothing is thrown.
 SaveOutcome RunSaveCommand(const PixelView& picture, ISaveDialog& dialog, IMessages& messages,
                            IWaitCursor& waitCursor);
-
-// An error's text as the default error display shows it: with a final full stop.
-std::string WithFullStop(std::string text);
 
 } // namespace markora

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <limits>
@@ -99,7 +101,16 @@ bool QtSettingsKey::Commit() {
 std::vector<std::string> SettingsFileSession::Load(const SettingsTargets& targets) {
     QtSettingsKey key(where_);
     damagedAtLoad_ = key.Damaged();
-    return LoadSettingsFrom(key, targets);
+    std::vector<std::string> ignored = LoadSettingsFrom(key, targets);
+    // The key is created when it is first opened, as the registry key is; an INI
+    // file holds no value until the close. A folder that cannot be made is no
+    // reason to stop the start: the close reports that it could not write.
+    if (where_.Format == QSettings::IniFormat && !QFileInfo::exists(where_.Path)) {
+        QDir().mkpath(QFileInfo(where_.Path).absolutePath());
+        QFile file(where_.Path);
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    return ignored;
 }
 
 bool SettingsFileSession::Save(const SettingsTargets& targets) {

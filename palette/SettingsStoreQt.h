@@ -58,7 +58,7 @@ class SettingsFileSession {
     const SettingsLocation& Location() const { return where_; }
 
     // Reads what the file holds with the right type; names the values ignored.
-    // Creates nothing: a first start leaves no file behind until the close.
+    // A missing file is created empty, as the key is at the first start.
     std::vector<std::string> Load(const SettingsTargets& targets);
     // Writes every value; false when the file could not be written.
     bool Save(const SettingsTargets& targets);

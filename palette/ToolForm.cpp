@@ -17,10 +17,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QEnterEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -109,6 +108,11 @@ bool KeepsFeedback(const QObject* o) {
            n == QLatin1String("HaekchenBtn") || n == QLatin1String("KreuzBtn");
 }
 
+bool IsPointerEvent(QEvent::Type t) {
+    return t == QEvent::MouseMove || t == QEvent::Enter || t == QEvent::HoverEnter ||
+           t == QEvent::HoverMove;
+}
+
 } // namespace
 
 TToolForm::TToolForm(std::unique_ptr<IScreenCapture> capture, QWidget* parent)
@@ -164,6 +168,10 @@ void TToolForm::FormCreate() {
     state_.ToolCode = ToolCodes::None;
     installEventFilter(this);
     setMouseTracking(true);
+    // The hints are wanted most while drawing, when the surface is the active
+    // window; Qt shows them over the active window only unless told otherwise.
+    // A hint window never takes the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void TToolForm::BuildToolbar() {
@@ -246,7 +254,7 @@ QAction* TToolForm::AddMenuItem(QMenu* menu, const char* name, const QString& ca
 void TToolForm::BuildPopupMenu() {
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { HideToolFeedback(); });
+    connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
     startFertig1_ = AddMenuItem(popupMenu1_, "StartFertig1", QStringLiteral("Fertig"), "F9", -1,
                                 [this] { StartFertigBtnClick(); });
     popupMenu1_->addSeparator();
@@ -488,19 +496,34 @@ bool TToolForm::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+bool TToolForm::ReportsPointerMove(QPoint global) const {
+    // Qt hands one pointer event to several widgets: an Enter goes to the window,
+    // the toolbar and the button alike, and a move over a button that does not
+    // track the mouse goes on to the toolbar. Only the innermost control under the
+    // pointer counts, as it would if each control reported its own moves.
+    const QWidget* under = childAt(mapFromGlobal(global));
+    if (!under) return rect().contains(mapFromGlobal(global));
+    if (KeepsFeedback(under)) return false;
+    // the gaps between the groups report no moves either
+    if (under == toolBar1_) return !InSeparator(toolBar1_->mapFromGlobal(global).y());
+    return true;
+}
+
 bool TToolForm::eventFilter(QObject* watched, QEvent* e) {
-    const auto t = e->type();
-    if ((t == QEvent::MouseMove || t == QEvent::Enter || t == QEvent::HoverMove) &&
-        !KeepsFeedback(watched)) {
-        // the gaps between the groups report no moves, as the four buttons above
-        bool gap = false;
-        if (watched == toolBar1_) {
-            if (t == QEvent::MouseMove) gap = InSeparator(static_cast<QMouseEvent*>(e)->position().y());
-            if (t == QEvent::Enter) gap = InSeparator(static_cast<QEnterEvent*>(e)->position().y());
-        }
-        if (!gap) HideToolFeedback(); // ToolBar1MouseMove
-    }
+    if (IsPointerEvent(e->type()) && ReportsPointerMove(QCursor::pos()))
+        HideToolFeedback(); // ToolBar1MouseMove
     return QWidget::eventFilter(watched, e);
+}
+
+void TToolForm::PopupMenu1Popup() {
+    HideToolFeedback();
+}
+
+void TToolForm::contextMenuEvent(QContextMenuEvent* e) {
+    // The same menu as on the surface, over the button, the toolbar or a gap,
+    // collapsed or expanded.
+    popupMenu1_->popup(e->globalPos());
+    e->accept();
 }
 
 void TToolForm::closeEvent(QCloseEvent* e) {

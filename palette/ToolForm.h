@@ -73,6 +73,11 @@ public:
     void ExpandToolWindow();
     void UpdateStartDoneButton();
     void HideToolFeedback() { logic_->HideToolFeedback(); }
+    // The context menu opens: the outline leaves the surface first.
+    void PopupMenu1Popup();
+    // Whether a pointer at this screen point is over a control whose moves take
+    // the outline off the surface (all but four tool buttons and the gaps).
+    bool ReportsPointerMove(QPoint global) const;
     void ShowToolFeedback() { logic_->ShowToolFeedback(); }
     // False when the screen could not be read; then no surface is shown.
     bool FreezeScreen();
@@ -98,6 +103,7 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void FormCreate();

@@ -57,6 +57,11 @@ void DrawingSurface::Img1MouseMove(TShiftState shift, int x, int y) {
 
 void DrawingSurface::Img1MouseUp(TMouseButton, TShiftState shift, int x, int y) {
     LastMouseShift = shift & kLeft;
+    // Another button let go while the left one is still held does not end the
+    // drag: completing the shape would find the left button held and draw the
+    // rubber band again, and dropping the anchor then would leave that band
+    // inverted in the picture for good (and let a stamp drag stamp twice).
+    if (shift.Contains(TShiftState::ssLeft)) return;
     if (IsShapeTool(tools_.ToolCode) && AnchorSet()) TrackPointer(shift, x, y);
     AnchorX = -1;
     AnchorY = -1;
@@ -349,7 +354,7 @@ void DrawingSurface::NotifyTextBox() {
 void DrawingSurface::FitTextBoxWidth() {
     // measured on the picture's canvas, which carries the box's font then
     picture_.Canvas().Font.Assign(Edit1.Font);
-    Edit1.ClientWidth = picture_.Canvas().TextWidth(Edit1.Text + QStringLiteral("xx")) + TextInset.X;
+    Edit1.ClientWidth = picture_.Canvas().TextWidth(Edit1.Text + QStringLiteral("xx"));
 }
 
 void DrawingSurface::TrackText(TShiftState shift, int x, int y) {
@@ -401,7 +406,8 @@ void DrawingSurface::CommitText() {
     c.Brush.Style = bsClear;
     c.SetTextAlign(TA_LEFT | TA_TOP);
     Edit1.Visible = false;
-    const int x = Edit1.Left + TextInset.X, y = Edit1.Top + TextInset.Y;
+    // the edit control shows its text from the box's top-left corner
+    const int x = Edit1.Left, y = Edit1.Top;
     if (Edit1.Font.Size >= 20) {
         // large text gets a black shadow one pixel right and down
         c.Font.Color = clBlack;

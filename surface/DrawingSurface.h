@@ -55,9 +55,6 @@ public:
     // The window mirrors Edit1 after every change, and gives it the keyboard focus.
     std::function<void()> TextBoxChanged;
     std::function<void()> FocusTextBox;
-    // Where the edit control draws its first character, inside the box; the text is
-    // committed at the same place so that it stays where the user saw it.
-    TPoint TextInset{0, 0};
 
     void Img1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void Img1MouseMove(TShiftState shift, int x, int y);

@@ -69,13 +69,15 @@ ArrowBarbs ArrowHead(int x1, int y1, int x2, int y2, int penWidth) {
         // a head without shaft (both points equal) points upwards
         theta = y2 > y1 ? static_cast<float>(kPi / 2) : static_cast<float>(3 * kPi / 2);
     } else {
-        long double t = std::atan(static_cast<long double>(static_cast<long long>(y2) - y1) /
-                                  static_cast<long double>(static_cast<long long>(x2) - x1));
+        // Rounded to single precision at each step: the arctangent, then the sum
+        // that turns it into the right half turn.
+        theta = static_cast<float>(
+            std::atan(static_cast<long double>(static_cast<long long>(y2) - y1) /
+                      static_cast<long double>(static_cast<long long>(x2) - x1)));
         if (x2 < x1)
-            t += kPi;
+            theta = static_cast<float>(static_cast<long double>(theta) + kPi);
         else if (y2 < y1)
-            t += 2 * kPi;
-        theta = static_cast<float>(t);
+            theta = static_cast<float>(static_cast<long double>(theta) + 2 * kPi);
     }
     const float beta = 0.34906584f; // 20 degrees
     const float phis[2] = {static_cast<float>(static_cast<long double>(theta) - beta),

@@ -39,7 +39,6 @@ TScreenForm::TScreenForm(TToolState& tools, QWidget* parent)
     drawing_.Picture().Canvas().OnChange = [this](const TRect& r) { img1_->InvalidateRect(r); };
     drawing_.Refresh = [this](const TRect& r) { img1_->RefreshRect(r); };
 
-    drawing_.TextInset = {TTextEdit::kInnerLeft, TTextEdit::kInnerTop};
     drawing_.TextBoxChanged = [this] { SyncTextBox(); };
     drawing_.FocusTextBox = [this] {
         if (edit1_->isVisible()) edit1_->setFocus(Qt::OtherFocusReason);

@@ -8,7 +8,7 @@ namespace markora {
 TTextEdit::TTextEdit(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("Edit1"));
     setFrame(false);
-    setTextMargins(0, 0, 0, 0);
+    setTextMargins(-kLineEditMargin, 0, -kLineEditMargin, 0);
     setContentsMargins(0, 0, 0, 0);
     setAutoFillBackground(true);
     QPalette pal = palette();

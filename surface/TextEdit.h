@@ -19,10 +19,11 @@ public:
     void SetReservedShortcuts(QList<QKeySequence> keys) { reserved_ = std::move(keys); }
     void ApplyFont(const TFont& font);
 
-    // Where QLineEdit puts its first character inside a frameless box whose height
-    // is the font's: its fixed horizontal margin, no vertical offset.
-    static constexpr int kInnerLeft = 2;
-    static constexpr int kInnerTop = 0;
+    // QLineEdit keeps this many pixels free left and right of its text, inside
+    // any text margins; the box takes them away again (negative text margins), so
+    // that a box exactly as wide as its text plus "xx" shows the text from its
+    // left edge, where the text is drawn into the picture when committed.
+    static constexpr int kLineEditMargin = 2;
 
 protected:
     bool event(QEvent* e) override;

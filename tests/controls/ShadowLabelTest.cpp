@@ -68,6 +68,7 @@ private slots:
     void autoSizeNeverFits();
     void centredTallTextStaysAtTop();
     void bottomLayout();
+    void disabledPaintsLikeEnabled_data();
     void disabledPaintsLikeEnabled();
     void sameShadowDoesNotRepaint();
     void ampersandIsMnemonicPrefix();
@@ -222,14 +223,44 @@ void ShadowLabelTest::bottomLayout() {
     QVERIFY(ink.top() >= 60 - lineHeight);
 }
 
+void ShadowLabelTest::disabledPaintsLikeEnabled_data() {
+    QTest::addColumn<qint64>("ground");
+    QTest::addColumn<qint64>("font");
+    QTest::addColumn<qint64>("shadow");
+    QTest::newRow("plainColours") << qint64(RGB(255, 255, 255)) << qint64(clBlack)
+                                  << qint64(clBlack);
+    // system colours come from the palette, whose disabled group is greyed
+    QTest::newRow("systemFontColour")
+        << qint64(RGB(255, 255, 255)) << qint64(clWindowText) << qint64(clBlack);
+    QTest::newRow("systemGroundAndShadow")
+        << qint64(clBtnFace) << qint64(clBlack) << qint64(clWindowText);
+}
+
 void ShadowLabelTest::disabledPaintsLikeEnabled() {
-    Label on("Same look");
-    on.label.SetShadow(1);
-    const QImage enabled = on.Show();
-    Label off("Same look");
-    off.label.SetShadow(1);
-    off.label.setEnabled(false);
-    QCOMPARE(off.Show(), enabled);
+    QFETCH(qint64, ground);
+    QFETCH(qint64, font);
+    QFETCH(qint64, shadow);
+    // A palette whose disabled colours differ plainly from the active ones.
+    QPalette pal = QApplication::palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, QColor(0, 0, 128));
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0, 0, 128));
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(200, 120, 120));
+    pal.setColor(QPalette::Active, QPalette::Button, QColor(220, 220, 200));
+    pal.setColor(QPalette::Inactive, QPalette::Button, QColor(220, 220, 200));
+    pal.setColor(QPalette::Disabled, QPalette::Button, QColor(90, 90, 90));
+    auto paint = [&](bool enabled) {
+        Label l("Same look");
+        l.label.setPalette(pal);
+        l.label.SetColor(TColor(ground));
+        l.label.SetFontColor(TColor(font));
+        l.label.SetShadowColor(TColor(shadow));
+        l.label.SetShadow(1);
+        l.label.setEnabled(enabled);
+        return l.Show();
+    };
+    const QImage enabled = paint(true);
+    QVERIFY(!enabled.isNull());
+    QCOMPARE(paint(false), enabled);
 }
 
 void ShadowLabelTest::sameShadowDoesNotRepaint() {

@@ -2,6 +2,7 @@
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
@@ -140,6 +141,34 @@ class EinstellungenTest : public QObject {
         QVERIFY(dialog.AbbrBtn->Cancel());
         QCOMPARE(dialog.AutoCloseCheck->text(),
                  QStringLiteral(" Mit Klick auf 'Fertig' [F9] gesamtes Programm beenden "));
+    }
+
+    // The buttons' captions are black whatever colour the desktop gives text.
+    void buttonCaptionsAreBlackUnderAnyTheme() {
+        QPalette green = QApplication::palette();
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            green.setColor(role, QColor(0, 160, 0));
+        TEinstellungenForm dialog;
+        TInfoBox info;
+        dialog.setPalette(green);
+        info.setPalette(green);
+        const QList<markora::TBitBtn2*> buttons =
+            dialog.findChildren<markora::TBitBtn2*>() + info.findChildren<markora::TBitBtn2*>();
+        QCOMPARE(buttons.size(), 5); // OK, Cancel; Help, Settings..., Close
+        for (markora::TBitBtn2* b : buttons) {
+            const QImage face = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int dark = 0, greenish = 0;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x) {
+                    const QColor c = face.pixelColor(x, y);
+                    dark += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+                    greenish += c.green() - c.red() > 50 && c.green() - c.blue() > 50;
+                }
+            QVERIFY2(dark > 10, qPrintable(b->objectName()));
+            QVERIFY2(greenish == 0,
+                     qPrintable(b->objectName() + QStringLiteral(" has a green caption")));
+        }
     }
 };
 

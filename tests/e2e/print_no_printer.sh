@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Printing without a printer: the print dialog's printer line reads
-# "- Kein Drucker -", Print shows "Zur Zeit ist kein Standard-Drucker gewählt",
+# "- Kein Drucker -", Print shows "Zur Zeit ist kein Standard-Drucker gewählt.",
 # nothing is printed, the wait window goes away and the dialog closes. Once with
 # no print scheduler at all, once with a scheduler whose only queue is not the
 # default.
@@ -37,7 +37,7 @@ print_without_printer() {
     mark_before_print
     xdotool key Return
     wait_for "the error box" error_box_id
-    wait_for "the no-printer error" shows_text "Zur Zeit ist kein Standard-Drucker gewählt"
+    wait_for "the no-printer error, ended with a full stop" shows_text "Zur Zeit ist kein Standard-Drucker gewählt."
     wait_window_id && fail "the wait window stays after the failure"
     xdotool key Return
     wait_for "the error box to close" no_error_box

@@ -49,10 +49,11 @@ set_background
 BG=$WORK/bg.png.shot.png
 screenshot "$BG"
 
-note "first run: nothing stored, nothing written while it runs"
+note "first run: the settings file is created at once, and nothing written into it while it runs"
 start_markora
-sleep 0.5
-[ -e "$INI" ] && fail "settings written before the close"
+wait_for "the settings file created at the first activation" test -e "$INI"
+no_values() { ! grep -q '=' "$INI"; }
+no_values || fail "settings written before the close"
 click_start_done
 wait_for "drawing surface" surface_id
 sleep 0.3
@@ -76,7 +77,7 @@ window_named Settings >/dev/null && fail "settings dialog still open after OK"
 window_named Info >/dev/null || fail "info box closed with the settings dialog"
 click_in Info 356 522 # Close
 sleep 0.3
-[ -e "$INI" ] && fail "settings written before the close"
+no_values || fail "settings written before the close"
 
 note "Done ends the program and writes the settings"
 click_start_done

@@ -24,9 +24,13 @@ struct FakePrinter final : IPrinter {
     int begun = 0;
     int ended = 0;
     TRect drawn;
+    std::string spoolerRefuses; // the error the spooler gives instead of a job
 
     PrinterIdentity Current() override { return current; }
-    void BeginDoc(const QString&) override { ++begun; }
+    void BeginDoc(const QString&) override {
+        if (!spoolerRefuses.empty()) throw PrintError(spoolerRefuses);
+        ++begun;
+    }
     PrinterDeviceCaps DeviceCaps() override { return {600, 600, 100, 100}; }
     void SetMapping(const PageMapping&) override {}
     void StretchPicture(const TRect& r, const QImage&) override { drawn = r; }
@@ -218,7 +222,10 @@ void DruckFormTest::noPictureYetLeavesFieldsAlone() {
     QCOMPARE(f.form->BreiteEdit()->Value(), 20.0L);
     QTest::keyClick(f.form.get(), Qt::Key_Return);
     QCOMPARE(f.printer->begun, 0);
-    QCOMPARE(f.messages->errorBoxes, std::vector<std::string>{kNothingToPrintError});
+    // refused in the words Save and Copy to clipboard use before the first freeze
+    QCOMPARE(f.messages->errorBoxes,
+             std::vector<std::string>{"Es ist noch kein Bild vorhanden. Bitte zuerst den "
+                                      "Bildschirm mit Start einfrieren."});
     QVERIFY(!f.wait->visible);
     QVERIFY(!f.form->isVisible());
 }
@@ -296,21 +303,31 @@ void DruckFormTest::enterInAFieldPrintsItsUnfixedText() {
 void DruckFormTest::failedJobShowsErrorAndCloses_data() {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("spooler");
     QTest::addColumn<QString>("error");
+    // the default error display ends every error's text with a full stop
     QTest::newRow("no printer") << ""
                                 << "2,5"
-                                << "Zur Zeit ist kein Standard-Drucker gewählt";
+                                << ""
+                                << "Zur Zeit ist kein Standard-Drucker gewählt.";
     QTest::newRow("margin beyond range") << "Laser"
                                          << "99999999"
-                                         << "Fehler bei Bereichsprüfung";
+                                         << ""
+                                         << "Fehler bei Bereichsprüfung.";
+    QTest::newRow("spooler refuses") << "Laser"
+                                     << "2,5"
+                                     << "Der Druckauftrag wurde abgelehnt"
+                                     << "Der Druckauftrag wurde abgelehnt.";
 }
 
 void DruckFormTest::failedJobShowsErrorAndCloses() {
     QFETCH(QString, device);
     QFETCH(QString, left);
+    QFETCH(QString, spooler);
     QFETCH(QString, error);
     Fixture f(QSize(1280, 1024));
     f.printer->current.DeviceName = device;
+    f.printer->spoolerRefuses = spooler.toStdString();
     f.form->LiRandEdit()->setText(left);
     QVERIFY(f.Open());
     f.form->DruckBtn()->click();
@@ -330,7 +347,7 @@ void DruckFormTest::secondPrintDuringJobFailsAndFirstGoesOn() {
     bool openAtEnd = false;
     f.printer->atEndDoc = [&] { openAtEnd = f.form->isVisible(); };
     f.form->DruckBtn()->click();
-    QCOMPARE(f.messages->applicationErrors, std::vector<std::string>{"Das Drucken ist im Gang"});
+    QCOMPARE(f.messages->applicationErrors, std::vector<std::string>{"Das Drucken ist im Gang."});
     QCOMPARE(f.printer->begun, 1);
     QCOMPARE(f.printer->ended, 1);
     QVERIFY(openAtEnd);            // the failed second click did not close the dialog

@@ -14,11 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <pwd.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace markora {
@@ -277,20 +280,126 @@ TEST_F(SmallDisk, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(target), "old");
 }
 
-TEST_F(Folder, FolderWithoutWriteAccessKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions (see SmallDisk)";
-    const fs::path target = dir_ / "Shot.jpg";
+TEST_F(Folder, ReplacedFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file owned by another user";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const fs::path target = dir_ / "Shot.png";
     WriteText(target, "old");
-    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    std::string text;
-    try {
-        WritePictureFile(picture_.View(), target.string());
-    } catch (const ExportError& e) {
-        text = e.what();
-    }
-    EXPECT_EQ(text, CreateError(target));
-    EXPECT_EQ(ReadAll(target), "old");
+    ASSERT_EQ(chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    WritePictureFile(picture_.View(), target.string());
+    EXPECT_EQ(ReadAll(target).substr(0, 4), "\x89PNG");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody->pw_uid);
+    EXPECT_EQ(st.st_gid, nobody->pw_gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
+
+// Saves of an ordinary user, whose folder and file permissions hold (root's do
+// not): run as "nobody" when the tests run as root, in a folder of that user.
+struct UserSaveCase {
+    const char* Name;
+    mode_t FolderMode;
+    int FileMode;       // -1: no file there before
+    rlim_t FileSizeCap; // 0: none; else write() stops short beyond it
+    bool Saved;         // else refused: the old file (or none) stays
+    const char* Error;  // "create", "write" or ""
+};
+
+class UserSave : public Folder, public ::testing::WithParamInterface<UserSaveCase> {};
+
+TEST_P(UserSave, FolderAndFilePermissionsDecide) {
+    const UserSaveCase& c = GetParam();
+    const fs::path target = dir_ / "Shot.bmp";
+    const TestPicture picture = NoisePicture(300, 300); // about 270 KB as BMP
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (uid == 0) {
+        const struct passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+    ASSERT_EQ(chown(dir_.c_str(), uid, gid), 0);
+    if (c.FileMode >= 0) {
+        WriteText(target, "old");
+        ASSERT_EQ(chown(target.c_str(), uid, gid), 0);
+        ASSERT_EQ(chmod(target.c_str(), mode_t(c.FileMode)), 0);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), c.FolderMode), 0);
+
+    // The save runs in a child that has dropped to the user; it reports the
+    // error text it met (empty when none) through a pipe.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+            _exit(3);
+        if (c.FileSizeCap) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit cap = {c.FileSizeCap, c.FileSizeCap};
+            if (setrlimit(RLIMIT_FSIZE, &cap) != 0) _exit(4);
+        }
+        std::string text;
+        try {
+            WritePictureFile(picture.View(), target.string());
+        } catch (const ExportError& e) {
+            text = e.what();
+        }
+        const ssize_t n = write(fds[1], text.data(), text.size());
+        _exit(n == ssize_t(text.size()) ? 0 : 5);
+    }
+    close(fds[1]);
+    std::string text;
+    char chunk[512];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    chmod(dir_.c_str(), 0700);
+
+    const std::string expected = std::string(c.Error) == "create"  ? CreateError(target)
+                                 : std::string(c.Error) == "write" ? "Stream-Write-Fehler"
+                                                                   : "";
+    EXPECT_EQ(text, expected);
+    if (c.Saved) {
+        VectorSink whole;
+        WritePicture(picture.View(), PictureFormat::Bmp, whole);
+        EXPECT_TRUE(ReadAll(target) == std::string(whole.Bytes.begin(), whole.Bytes.end()))
+            << "the file holds the new picture, and only it";
+        struct stat st;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(c.FileMode));
+        EXPECT_EQ(st.st_uid, uid);
+    } else if (c.FileMode >= 0 && std::string(c.Error) != "write") {
+        EXPECT_EQ(ReadAll(target), "old");
+    }
+    // no temporary file is left behind, and nothing appears where nothing was
+    EXPECT_EQ(Entries(dir_),
+              c.FileMode >= 0 ? std::vector<std::string>{"Shot.bmp"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UserSave,
+    ::testing::Values(UserSaveCase{"privateFileKeepsItsMode", 0755, 0640, 0, true, ""},
+                      // Where no new file can be made beside it, the file is written in place.
+                      UserSaveCase{"readOnlyFolderWritableFile", 0555, 0644, 0, true, ""},
+                      UserSaveCase{"readOnlyFolderPrivateFile", 0555, 0600, 0, true, ""},
+                      UserSaveCase{"readOnlyFolderReadOnlyFile", 0555, 0444, 0, false, "create"},
+                      UserSaveCase{"readOnlyFolderNoFile", 0555, -1, 0, false, "create"},
+                      // Writing in place can still stop short; that is reported, not hidden.
+                      UserSaveCase{"inPlaceWriteStoppingShort", 0555, 0644, 64 * 1024, false,
+                                   "write"}),
+    [](const ::testing::TestParamInfo<UserSaveCase>& info) {
+        return std::string(info.param.Name);
+    });
 
 // Every writer passes a failing sink's error on, wherever the failure comes:
 // at the first byte, in the middle, or at the very last byte.

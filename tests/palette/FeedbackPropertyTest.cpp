@@ -39,6 +39,21 @@ TEST_P(FeedbackInvariant, NoOutlineSurvivesHideToolFeedback) {
             test::CommonEvent(what, rng, with, without, 160, 120);
         } else if (what < 920) {
             both([](Session& s) { s.logic.ClearBtnClick(); });
+        } else if (what < 960) {
+            // A middle or right press and release, most often in the middle of a
+            // left drag; a right press also opens the context menu, which takes
+            // the feedback off before its release (or, where the menu comes on
+            // the release, after it).
+            const bool right = pick(2) == 1;
+            const int menu = right ? pick(3) : 0; // 0 none, 1 at the press, 2 at the release
+            const TMouseButton button = right ? mbRight : mbMiddle;
+            const TShiftState held(right ? TShiftState::ssRight : TShiftState::ssMiddle);
+            both([&](Session& s) {
+                s.surface.Img1MouseDown(button, s.Shift() | held, s.pointer.X, s.pointer.Y);
+                if (menu == 1) s.logic.HideToolFeedback();
+                s.surface.Img1MouseUp(button, s.Shift(), s.pointer.X, s.pointer.Y);
+                if (menu == 2) s.logic.HideToolFeedback();
+            });
         } else { // the pointer goes onto the tool window, or a menu opens
             both([](Session& s) {
                 s.logic.HideToolFeedback();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(SettingsFile, FileOfAnEarlierRunLoads) {
     EXPECT_EQ(t.window, (WindowPosition{-12, 640}));
 }
 
-TEST_F(SettingsFile, FirstStartReadsDefaultsAndCreatesNothing) {
+TEST_F(SettingsFile, FirstStartReadsDefaultsAndCreatesTheEmptyFile) {
     Targets t;
     SettingsFileSession session(Where());
     EXPECT_TRUE(session.Load(t.Get()).empty());
@@ -183,8 +184,13 @@ TEST_F(SettingsFile, FirstStartReadsDefaultsAndCreatesNothing) {
     EXPECT_EQ(t.vars.FarbMode, 1);
     EXPECT_EQ(t.vars.WerkzeugMode, 1);
     EXPECT_EQ(t.window, (WindowPosition{1228, 0}));
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("Velmonta"))).exists());
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0) << "no value is written before the close";
+    // the created file reads as a file without values at the next start
+    Targets again;
+    SettingsFileSession next(Where());
+    EXPECT_TRUE(next.Load(again.Get()).empty());
+    EXPECT_EQ(again.vars.FarbMode, 1);
 }
 
 // Forms a hand-edited or damaged file may hold where one value belongs. Each is

@@ -74,7 +74,9 @@ class SettingsWiringTest : public QObject {
                               QStringLiteral("StiftBtn")}));
         QCOMPARE(Tool().State().PenWidth, 13);
         QCOMPARE(Tool().StartFertigBtn()->text(), QStringLiteral("Start"));
-        QVERIFY(!QFile::exists(ini));
+        // the key exists from the first activation on, without values until the close
+        QVERIFY(QFile::exists(ini));
+        QVERIFY(IniText().isEmpty());
         Tool().close();
         const QString text = IniText();
         for (const char* name :

@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArrowCase{"firstBarbNearPi", 200, 200, 106, 166, 21, {179, 166}, {162, 213}},
         ArrowCase{"secondBarbNearThreeHalfPi", 200, 200, 234, 106, 21, {234, 179}, {187, 162}},
         ArrowCase{"firstBarbNearZero", 200, 200, 294, 234, 21, {221, 234}, {238, 187}},
-        ArrowCase{"secondBarbNearTwoPi", 200, 200, 294, 166, 21, {238, 213}, {221, 166}}),
+        ArrowCase{"secondBarbNearTwoPi", 200, 200, 294, 166, 21, {238, 213}, {221, 166}},
+        // The angle is rounded to single precision before 2 pi is added and once
+        // more after; rounding only the sum puts the second barb one pixel lower.
+        ArrowCase{"angleRoundedBeforeTheSum", 100, 300, 397, 115, 13, {369, 151}, {352, 124}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

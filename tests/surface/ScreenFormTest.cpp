@@ -78,6 +78,11 @@ private slots:
         QCOMPARE(form.Edit1()->x(), 100);
         QTest::keyClicks(form.Edit1(), QStringLiteral("Tipp"));
         QCOMPARE(form.Drawing().Edit1.Text, QStringLiteral("Tipp"));
+        // exactly as wide as the text followed by "xx", nothing added for the
+        // edit control's own margins
+        TCanvas& canvas = form.Drawing().Canvas();
+        canvas.Font.Assign(form.Drawing().Edit1.Font);
+        QCOMPARE(form.Edit1()->width(), canvas.TextWidth(QStringLiteral("Tippxx")));
         const QImage shown = form.Edit1()->grab().toImage();
         // up to the end of the text: the caret stands behind it
         const int textWidth = QFontMetrics(form.Edit1()->font()).horizontalAdvance(QStringLiteral("Tipp"));
@@ -88,6 +93,7 @@ private slots:
         const QImage& picture = form.Drawing().Picture().Image();
         const TRect drawn = InkBounds(picture, QRect(60, 100, 200, 60), qRgb(255, 255, 255));
         // the shadow (24 points) adds a pixel right and below
+        QVERIFY2(typed.Left >= 0 && typed.Left < 2, "the text starts at the box's left edge");
         QCOMPARE(drawn.Left - 100, typed.Left);
         QCOMPARE(drawn.Top - form.Drawing().Edit1.Top, typed.Top);
     }

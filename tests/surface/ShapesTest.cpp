@@ -224,7 +224,6 @@ protected:
     void SetUp() override {
         ShapesTest::SetUp();
         tools.ToolCode = ToolCodes::Text;
-        surface.TextInset = {2, 0};
         surface.SizeTextBox();
     }
 };
@@ -241,10 +240,10 @@ TEST_F(TextToolTest, PressOpensTheBoxWithItsBottomLeftAtThePress) {
     TCanvas& c = surface.Canvas();
     c.Font.Assign(surface.Edit1.Font);
     EXPECT_EQ(surface.Edit1.ClientHeight, c.TextHeight(QStringLiteral("X")));
-    EXPECT_EQ(surface.Edit1.ClientWidth, c.TextWidth(QStringLiteral("xx")) + 2);
+    EXPECT_EQ(surface.Edit1.ClientWidth, c.TextWidth(QStringLiteral("xx")));
     surface.Edit1Change(QStringLiteral("Hello"));
     c.Font.Assign(surface.Edit1.Font);
-    EXPECT_EQ(surface.Edit1.ClientWidth, c.TextWidth(QStringLiteral("Helloxx")) + 2);
+    EXPECT_EQ(surface.Edit1.ClientWidth, c.TextWidth(QStringLiteral("Helloxx")));
 }
 
 TEST_F(TextToolTest, EnterCommitsWhereTheBoxStoodWithAShadowFromTwentyPoints) {
@@ -273,7 +272,7 @@ TEST_F(TextToolTest, EnterCommitsWhereTheBoxStoodWithAShadowFromTwentyPoints) {
             }
         EXPECT_GT(blue, 10);
         EXPECT_EQ(black > 0, width == 13) << "shadow only from 20 points";
-        EXPECT_GE(inked.Left, box.Left + 2);
+        EXPECT_GE(inked.Left, box.Left);
         EXPECT_GE(inked.Top, box.Top);
         EXPECT_LE(inked.Bottom, box.Top + box.Height() + 1);
     }
