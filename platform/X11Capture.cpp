@@ -1,5 +1,7 @@
 #include "platform/X11Capture.h"
 
+#include "platform/ScreenChoice.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -29,14 +31,24 @@ public:
         : fallback_(std::move(fallback)) {}
     ~X11ShmCapture() override { Release(); }
 
-    bool Grab(QString& error) override {
-        if (!broken_ && GrabShm()) {
-            fromFallback_ = false;
-            return true;
+    bool Grab(const ScreenMetrics& screen, QString& error) override {
+        if (!broken_) {
+            switch (GrabShm(screen)) {
+            case Read::Done:
+                fromFallback_ = false;
+                return true;
+            case Read::OffTheRoot:
+                // The screens changed since the metrics were taken: nothing to do
+                // with the extension, which stays in use for the next Start.
+                error = QStringLiteral("Der Bildschirm ist nicht mehr vorhanden.");
+                return false;
+            case Read::Refused:
+                break;
+            }
         }
         broken_ = true; // once refused, don't try again on every Start
         fromFallback_ = true;
-        return fallback_ && fallback_->Grab(error);
+        return fallback_ && fallback_->Grab(screen, error);
     }
 
     void CopyTo(TBitmap& target) override {
@@ -59,22 +71,32 @@ public:
     }
 
 private:
-    bool GrabShm() {
+    enum class Read { Done, OffTheRoot, Refused };
+
+    Read GrabShm(const ScreenMetrics& screen) {
         auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         Display* display = x11 ? x11->display() : nullptr;
-        if (!display || !XShmQueryExtension(display)) return false;
-        const ScreenMetrics m = PrimaryScreenMetrics();
-        if (m.Width <= 0 || m.Height <= 0) return false;
-        const int x0 = qRound(m.LogicalLeft * m.DevicePixelRatio);
-        const int y0 = qRound(m.LogicalTop * m.DevicePixelRatio);
-        if (!Prepare(display, m.Width, m.Height)) return false;
+        if (!display || !XShmQueryExtension(display)) return Read::Refused;
+        // Asked of the server, not taken from Xlib's cache, which a change of the
+        // screens through RandR leaves stale: a rectangle past the root's edge
+        // would make the server refuse the read.
+        Window root = DefaultRootWindow(display), rootOfRoot;
+        int x = 0, y = 0;
+        unsigned rootWidth = 0, rootHeight = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display, root, &rootOfRoot, &x, &y, &rootWidth, &rootHeight, &border,
+                          &depth))
+            return Read::Refused;
+        const TRect r =
+            CaptureRectOnRoot(screen, static_cast<int>(rootWidth), static_cast<int>(rootHeight));
+        if (r.IsEmpty()) return Read::OffTheRoot;
+        if (!Prepare(display, r.Width(), r.Height())) return Read::Refused;
 
         auto* old = XSetErrorHandler(CatchXError);
         g_xError = 0;
-        const Bool ok = XShmGetImage(display, DefaultRootWindow(display), image_, x0, y0, AllPlanes);
+        const Bool ok = XShmGetImage(display, root, image_, r.Left, r.Top, AllPlanes);
         XSync(display, False);
         XSetErrorHandler(old);
-        return ok && !g_xError;
+        return ok && !g_xError ? Read::Done : Read::Refused;
     }
 
     // A kept image and segment of the screen's size, made anew when it changes.
