@@ -96,7 +96,9 @@ sleep 0.3
 click_in Settings 48 176  # freeze the screen under the pointer
 click_in Settings 288 241 # OK
 window_named Settings >/dev/null && fail "settings dialog still open after OK"
-click_in Info 356 522 # Close
+# Esc is the info box's Close; scaled by 2 the box is taller than the screen
+xdotool key Escape
+wait_for "info box to close" eval '! window_named Info'
 xdotool windowactivate --sync "$(tool_id)" 2>/dev/null || true
 xdotool key alt+F4
 wait_for "program end" ended
