@@ -77,17 +77,24 @@ private:
         auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         Display* display = x11 ? x11->display() : nullptr;
         if (!display || !XShmQueryExtension(display)) return Read::Refused;
-        // Asked of the server, not taken from Xlib's cache, which a change of the
-        // screens through RandR leaves stale: a rectangle past the root's edge
-        // would make the server refuse the read.
-        Window root = DefaultRootWindow(display), rootOfRoot;
-        int x = 0, y = 0;
-        unsigned rootWidth = 0, rootHeight = 0, border = 0, depth = 0;
-        if (!XGetGeometry(display, root, &rootOfRoot, &x, &y, &rootWidth, &rootHeight, &border,
-                          &depth))
-            return Read::Refused;
-        const TRect r =
-            CaptureRectOnRoot(screen, static_cast<int>(rootWidth), static_cast<int>(rootHeight));
+        const Window root = DefaultRootWindow(display);
+        // A rectangle past the root's edge would make the server refuse the read.
+        // The root's size is asked of the server, not taken from Xlib's cache,
+        // which a change of the screens through RandR leaves stale; but only when
+        // the screen differs from the last one read, since the question costs a
+        // round trip on every Start and a screen that is still there as it was
+        // is on the root.
+        if (!SameScreen(screen, lastScreen_) || display != display_) {
+            Window rootOfRoot;
+            int x = 0, y = 0;
+            unsigned w = 0, h = 0, border = 0, depth = 0;
+            if (!XGetGeometry(display, root, &rootOfRoot, &x, &y, &w, &h, &border, &depth))
+                return Read::Refused;
+            rootWidth_ = static_cast<int>(w);
+            rootHeight_ = static_cast<int>(h);
+            lastScreen_ = screen;
+        }
+        const TRect r = CaptureRectOnRoot(screen, rootWidth_, rootHeight_);
         if (r.IsEmpty()) return Read::OffTheRoot;
         if (!Prepare(display, r.Width(), r.Height())) return Read::Refused;
 
@@ -155,7 +162,14 @@ private:
         shm_ = {};
     }
 
+    static bool SameScreen(const ScreenMetrics& a, const ScreenMetrics& b) {
+        return a.Width == b.Width && a.Height == b.Height && a.LogicalLeft == b.LogicalLeft &&
+               a.LogicalTop == b.LogicalTop;
+    }
+
     std::unique_ptr<IScreenCapture> fallback_;
+    ScreenMetrics lastScreen_; // of the last root size asked for
+    int rootWidth_ = 0, rootHeight_ = 0;
     Display* display_ = nullptr;
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};
