@@ -34,14 +34,16 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("EinstellungenForm"));
     setWindowTitle(QStringLiteral("Einstellungen"));
-    setFixedSize(457, 245);
+    // One row (24 pixels) taller for the third of the start and quit options;
+    // every control above it keeps its place.
+    setFixedSize(457, 269);
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11); // 8 points at 96 dpi
     setFont(arial);
 
     panel1_ = new QFrame(this);
     panel1_->setObjectName(QStringLiteral("Panel1"));
-    panel1_->setGeometry(0, 0, 457, 198);
+    panel1_->setGeometry(0, 0, 457, 222);
     panel1_->setFrameShape(QFrame::NoFrame);
 
     groupBox1_ = new QGroupBox(QStringLiteral(" Mauszeiger auf Zeichenfläche "), panel1_);
@@ -58,7 +60,7 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
 
     groupBox2_ = new QGroupBox(QStringLiteral(" Programmstart und -ende "), panel1_);
     groupBox2_->setObjectName(QStringLiteral("GroupBox2"));
-    groupBox2_->setGeometry(16, 92, 425, 85);
+    groupBox2_->setGeometry(16, 92, 425, 109);
     AutoOpenCheck = new QCheckBox(
         QStringLiteral(" Zeichenfunktionen sofort bei Programmstart öffnen "), groupBox2_);
     AutoOpenCheck->setObjectName(QStringLiteral("AutoOpenCheck"));
@@ -67,12 +69,19 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
         QStringLiteral(" Mit Klick auf 'Fertig' [F9] gesamtes Programm beenden "), groupBox2_);
     AutoCloseCheck->setObjectName(QStringLiteral("AutoCloseCheck"));
     AutoCloseCheck->setGeometry(24, 52, 385, 17);
+    // Made here, before the buttons, so that it follows the other two boxes in
+    // the tab order.
+    ScreenUnderPointerCheck =
+        new QCheckBox(QStringLiteral("Den Bildschirm unter dem Mauszeiger einfrieren"), groupBox2_);
+    ScreenUnderPointerCheck->setObjectName(QStringLiteral("ScreenUnderPointerCheck"));
+    ScreenUnderPointerCheck->setGeometry(24, 76, 385, 17);
 
-    // Fixed size, so the right and bottom anchors never move them.
-    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("OK"), 240, 205);
+    // Anchored right and bottom: they keep their distance to the dialog's lower
+    // right corner, so they moved down with it. The size is fixed from then on.
+    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("OK"), 240, 229);
     OkBtn->SetDefault(true);
     OkBtn->SetModalResult(mrOk);
-    AbbrBtn = MakeButton(this, "AbbrBtn", QStringLiteral("Abbrechen"), 344, 205);
+    AbbrBtn = MakeButton(this, "AbbrBtn", QStringLiteral("Abbrechen"), 344, 229);
     AbbrBtn->SetCancel(true);
     AbbrBtn->SetModalResult(mrCancel);
 }
@@ -88,11 +97,12 @@ void TEinstellungenForm::ShowOptions(const PointerAndStartOptions& options) {
     RadioMauszeiger2->setAutoExclusive(true);
     AutoOpenCheck->setChecked(options.AutoOpen);
     AutoCloseCheck->setChecked(options.AutoClose);
+    ScreenUnderPointerCheck->setChecked(options.ScreenUnderPointer);
 }
 
 PointerAndStartOptions TEinstellungenForm::ChosenOptions() const {
     return {RadioMauszeiger2->isChecked() ? 2 : 1, AutoOpenCheck->isChecked(),
-            AutoCloseCheck->isChecked()};
+            AutoCloseCheck->isChecked(), ScreenUnderPointerCheck->isChecked()};
 }
 
 void TEinstellungenForm::FormActivate() {

@@ -13,11 +13,12 @@ namespace markora {
 
 class TBitBtn2;
 
-// The three settings this dialog edits, as the program keeps them.
+// The settings this dialog edits, as the program keeps them.
 struct PointerAndStartOptions {
     int MauszeigerMode = 1; // 2 hides the pointer over the drawing surface
     bool AutoOpen = false;
     bool AutoClose = false;
+    bool ScreenUnderPointer = false; // Start freezes the screen that holds the pointer
     bool operator==(const PointerAndStartOptions&) const = default;
 };
 
@@ -44,6 +45,7 @@ class TEinstellungenForm : public QDialog {
     QRadioButton* RadioMauszeiger2 = nullptr;
     QCheckBox* AutoOpenCheck = nullptr;
     QCheckBox* AutoCloseCheck = nullptr;
+    QCheckBox* ScreenUnderPointerCheck = nullptr;
     TBitBtn2* OkBtn = nullptr;
     TBitBtn2* AbbrBtn = nullptr;
 

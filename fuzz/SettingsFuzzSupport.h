@@ -65,7 +65,8 @@ inline bool SameSettings(const Targets& a, const Targets& b) {
     bool same = x.MauszeigerMode == y.MauszeigerMode && x.AutoOpen == y.AutoOpen &&
                 x.AutoClose == y.AutoClose && x.StiftdickeMode == y.StiftdickeMode &&
                 x.FarbMode == y.FarbMode && x.WerkzeugMode == y.WerkzeugMode &&
-                a.window == b.window && a.print.seitRatio == b.print.seitRatio;
+                x.ScreenUnderPointer == y.ScreenUnderPointer && a.window == b.window &&
+                a.print.seitRatio == b.print.seitRatio;
     for (int i = 0; i < 4; ++i) same = same && SameBits(a.print.fields[i], b.print.fields[i]);
     return same;
 }
@@ -126,6 +127,7 @@ inline Targets LoadAndCheck(const ISettingsKey& key, bool withPrint) {
         else if (name == "Drucken-SeitRatio") expected.print.seitRatio = n != 0;
         else if (name == "WinPos-Left") expected.window.Left = n;
         else if (name == "WinPos-Top") expected.window.Top = n;
+        else if (name == "ScreenUnderPointer") e.ScreenUnderPointer = n != 0;
         else Fail("unknown row", name);
     }
     Check(SameSettings(t, expected), "loaded settings differ from what the key holds");

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Targets loaded = LoadAndCheck(key, withPrint);
     MemoryKey fresh;
     CheckSaveRoundTrip(loaded, fresh, withPrint);
-    Check(fresh.values.size() == (withPrint ? 13u : 8u), "saved value count");
+    Check(fresh.values.size() == (withPrint ? kStoredValues.size() : kStoredValues.size() - 5),
+          "saved value count");
 
     // A stored position is pulled back only towards the screen's right and
     // bottom edges, by a realistic screen.

@@ -125,6 +125,7 @@ const ControlText kEinstellungenTexts[] = {
     {"GroupBox2", " options to start and quit "},
     {"AutoOpenCheck", " freeze screen and open toolbar automatically "},
     {"AutoCloseCheck", " click on 'Done' [F9] will close the program "},
+    {"ScreenUnderPointerCheck", " freeze the screen under the pointer "},
     {"AbbrBtn", "Cancel"},
 };
 

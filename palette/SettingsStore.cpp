@@ -102,6 +102,9 @@ std::vector<std::string> LoadSettingsFrom(const ISettingsKey& key, const Setting
         case S::WinPosTop:
             readInteger(name, [&](int v) { targets.Window.Top = v; });
             break;
+        case S::ScreenUnderPointer:
+            readInteger(name, [&](int v) { vars.ScreenUnderPointer = v != 0; });
+            break;
         }
     }
     return ignored;
@@ -153,6 +156,9 @@ void SaveSettingsTo(ISettingsKey& key, const SettingsTargets& targets) {
             break;
         case S::WinPosTop:
             integer(name, targets.Window.Top);
+            break;
+        case S::ScreenUnderPointer:
+            boolean(name, vars.ScreenUnderPointer);
             break;
         }
     }

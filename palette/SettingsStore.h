@@ -62,7 +62,8 @@ struct StoredValueSpec {
     StoredType Type;
 };
 
-// The thirteen values in the order they are written; kStoredValues is indexed by it.
+// The values in the order they are written; kStoredValues is indexed by it. New
+// values go at the end.
 enum class StoredSetting {
     MauszeigerMode,
     AutoOpen,
@@ -76,9 +77,10 @@ enum class StoredSetting {
     Hoehe,
     SeitRatio,
     WinPosLeft,
-    WinPosTop
+    WinPosTop,
+    ScreenUnderPointer
 };
-inline constexpr std::array<StoredValueSpec, 13> kStoredValues{{
+inline constexpr std::array<StoredValueSpec, 14> kStoredValues{{
     {"MauszeigerMode", StoredType::Integer},
     {"AutoOpen", StoredType::Boolean},
     {"AutoClose", StoredType::Boolean},
@@ -92,6 +94,7 @@ inline constexpr std::array<StoredValueSpec, 13> kStoredValues{{
     {"Drucken-SeitRatio", StoredType::Boolean},
     {"WinPos-Left", StoredType::Integer},
     {"WinPos-Top", StoredType::Integer},
+    {"ScreenUnderPointer", StoredType::Boolean},
 }};
 
 // What the settings cover. The print layout may be missing (no print dialog):
@@ -107,7 +110,7 @@ struct SettingsTargets {
 // the names of the values that were present but ignored for their type.
 std::vector<std::string> LoadSettingsFrom(const ISettingsKey& key, const SettingsTargets& targets);
 
-// Writes all thirteen values (fewer without a print layout), in table order,
+// Writes all values (five fewer without a print layout), in table order,
 // whether they changed or not.
 void SaveSettingsTo(ISettingsKey& key, const SettingsTargets& targets);
 

@@ -11,6 +11,8 @@ struct SettingsVariables {
     int StiftdickeMode = 3; // width step
     int FarbMode = 1;       // colour code
     int WerkzeugMode = 1;   // stored tool code
+    // Start freezes the screen that holds the pointer instead of the primary one.
+    bool ScreenUnderPointer = false;
 };
 
 SettingsVariables& Settings();

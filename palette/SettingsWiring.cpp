@@ -38,7 +38,10 @@ class ToolWindowSettings {
 
     void Save(TToolForm& tool) {
         const std::unique_ptr<PrintDialogLayout> print = PrintFields();
-        WindowPosition pos{tool.x(), tool.y()};
+        // Not the top right of a screen frozen under the pointer, where the window
+        // sits only until Done, but the place it goes back to.
+        const QPoint place = tool.StoredPlace();
+        WindowPosition pos{place.x(), place.y()};
         // The program ends anyway; the user learns that this run's choices are lost.
         if (!file_.Save({Settings(), print.get(), pos}) && tool.ShowError)
             tool.ShowError(QStringLiteral("Fehler"),
@@ -72,7 +75,8 @@ void InstallSettingsAndTexts(Forms& forms) {
     TEinstellungenForm* einstellungen = forms.EinstellungenForm.get();
     einstellungen->CurrentOptions = [] {
         const SettingsVariables& s = Settings();
-        return PointerAndStartOptions{s.MauszeigerMode, s.AutoOpen, s.AutoClose};
+        return PointerAndStartOptions{s.MauszeigerMode, s.AutoOpen, s.AutoClose,
+                                      s.ScreenUnderPointer};
     };
 
     TInfoBox* info = forms.InfoBox.get();
@@ -84,6 +88,7 @@ void InstallSettingsAndTexts(Forms& forms) {
         surface->ApplyPointerStyle();
         Settings().AutoOpen = chosen.AutoOpen;   // read at the next start
         Settings().AutoClose = chosen.AutoClose; // read at the next Done
+        Settings().ScreenUnderPointer = chosen.ScreenUnderPointer; // read at the next Start
     };
     tool.CommandHandlers.insert(QStringLiteral("InfoBtn"), [&tool, info] {
         tool.HideToolFeedback();

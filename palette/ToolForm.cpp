@@ -8,6 +8,7 @@
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
+#include "platform/ScreenChoice.h"
 #include "platform/Ticks.h"
 #include "platform/X11Stacking.h"
 #include "surface/ScreenForm.h"
@@ -166,6 +167,8 @@ void TToolForm::FormCreate() {
     CollapseToolWindow();
     PlaceTopRight();
     state_.ToolCode = ToolCodes::None;
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this](QScreen* screen) { ScreenRemoved(screen); });
     installEventFilter(this);
     setMouseTracking(true);
     // The hints are wanted most while drawing, when the surface is the active
@@ -361,15 +364,22 @@ void TToolForm::PlaceTopRight() {
     move(g.x() + g.width() - frameGeometry().width(), g.y());
 }
 
+QPoint TToolForm::StoredPlace() const { return placeBeforeFreeze_ ? *placeBeforeFreeze_ : pos(); }
+
 bool TToolForm::FreezeScreen() {
     if (!surface_) return false;
+    // Chosen at each Start from the screens as they are now: a projector plugged
+    // in since the last Start counts.
+    QScreen* screen =
+        Settings().ScreenUnderPointer ? ScreenUnderPointer() : QGuiApplication::primaryScreen();
+    const ScreenMetrics metrics = MetricsOf(screen);
     // The tool window must not be part of the picture: hide it and give the
     // windows beneath 50 ms to repaint.
     hide();
     ProcessMessages();
     DelayMs(50);
     QString error;
-    const bool ok = capture_ && capture_->Grab(error);
+    const bool ok = capture_ && capture_->Grab(metrics, error);
     show();
     raise();
     if (!ok) {
@@ -381,7 +391,8 @@ bool TToolForm::FreezeScreen() {
     }
     capture_->CopyTo(state_.OriginalImage);
     logic_->AdoptFrozenScreen();
-    surface_->ShowCovering();
+    frozenScreen_ = screen;
+    surface_->ShowCovering(metrics);
     KeepAboveSurface(true);
     return true;
 }
@@ -402,20 +413,43 @@ void TToolForm::StartFertigBtnClick() {
         raise();
         activateWindow();
         ExpandToolWindow();
+        // The toolbar goes where the user looks: the top right of the screen
+        // frozen under the pointer. Done brings it back.
+        if (Settings().ScreenUnderPointer && frozenScreen_) {
+            if (!placeBeforeFreeze_) placeBeforeFreeze_ = pos();
+            const TPoint p = TopRightPlace(MetricsOf(frozenScreen_), frameGeometry().width());
+            move(p.X, p.Y);
+        }
         break;
     case FreezeStates::Frozen:
         if (Settings().AutoClose) {
             close();
             return;
         }
-        state_.FreezeState = FreezeStates::Finishing;
-        if (surface_ && surface_->isVisible()) surface_->close();
-        KeepAboveSurface(false);
-        CollapseToolWindow();
+        EndFreeze();
         break;
     default:
         break;
     }
+}
+
+void TToolForm::EndFreeze() {
+    state_.FreezeState = FreezeStates::Finishing;
+    if (surface_ && surface_->isVisible()) surface_->close();
+    KeepAboveSurface(false);
+    CollapseToolWindow();
+    if (placeBeforeFreeze_) {
+        move(*placeBeforeFreeze_);
+        placeBeforeFreeze_.reset();
+    }
+}
+
+void TToolForm::ScreenRemoved(QScreen* screen) {
+    // The system would move the surface onto another screen, where the picture
+    // belongs nowhere. The freeze ends as by Done, but never ends the program,
+    // whatever AutoClose says: the picture stays for Save, Copy and Print.
+    if (state_.FreezeState != FreezeStates::Frozen || screen != frozenScreen_) return;
+    EndFreeze();
 }
 
 template <typename Command> void TToolForm::WithoutOutline(Command command) {

@@ -6,10 +6,14 @@
 #include "surface/ToolState.h"
 
 #include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -98,6 +102,12 @@ public:
 
     // Puts the window at the top right of the primary screen, frame included.
     void PlaceTopRight();
+    // The screen the last Start froze; null once it is gone.
+    QScreen* FrozenScreen() const { return frozenScreen_; }
+    // Where the window belongs when the screen is not frozen: where it is now,
+    // or, while it sits at the top right of a screen frozen under the pointer,
+    // where it came from. The settings store this place.
+    QPoint StoredPlace() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -114,6 +124,10 @@ private:
     void RunCommand(const QString& name);
     void SetClientHeight(int h);
     void KeepAboveSurface(bool keep);
+    // Done's part that never ends the program: the surface closes and the window
+    // collapses and goes back to its place; the pictures stay.
+    void EndFreeze();
+    void ScreenRemoved(QScreen* screen);
     template <typename Command> void WithoutOutline(Command command);
 
     TToolState state_;
@@ -124,6 +138,10 @@ private:
     bool firstActivation_ = true;
     bool closing_ = false;
     bool freezeAtFirstActivation_ = false;
+    QPointer<QScreen> frozenScreen_;
+    // Set while the window sits at the top right of a screen frozen under the
+    // pointer: the place it goes back to.
+    std::optional<QPoint> placeBeforeFreeze_;
 
     QPushButton* startFertigBtn_ = nullptr;
     QWidget* toolBar1_ = nullptr;

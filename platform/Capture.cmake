@@ -1,5 +1,6 @@
 add_library(markora_platform_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ScreenCapture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Ticks.cpp
 )

@@ -1,5 +1,7 @@
 #include "platform/ScreenCapture.h"
 
+#include "platform/ScreenChoice.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -8,20 +10,7 @@
 
 namespace markora {
 
-ScreenMetrics PrimaryScreenMetrics() {
-    ScreenMetrics m;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return m;
-    const QRect g = screen->geometry();
-    m.DevicePixelRatio = screen->devicePixelRatio();
-    m.LogicalLeft = g.x();
-    m.LogicalTop = g.y();
-    m.LogicalWidth = g.width();
-    m.LogicalHeight = g.height();
-    m.Width = qRound(g.width() * m.DevicePixelRatio);
-    m.Height = qRound(g.height() * m.DevicePixelRatio);
-    return m;
-}
+ScreenMetrics PrimaryScreenMetrics() { return MetricsOf(QGuiApplication::primaryScreen()); }
 
 bool CopyImageToBitmap(const QImage& image, TBitmap& target) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) return false;
@@ -44,11 +33,16 @@ namespace {
 
 class QtScreenCapture final : public IScreenCapture {
 public:
-    bool Grab(QString& error) override {
+    bool Grab(const ScreenMetrics& metrics, QString& error) override {
         shot_ = QImage();
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen) {
+        // A screen's grab with no window reads that screen's part of the desktop.
+        if (!QGuiApplication::primaryScreen()) {
             error = QStringLiteral("Es ist kein Bildschirm vorhanden.");
+            return false;
+        }
+        QScreen* screen = ScreenWithMetrics(metrics);
+        if (!screen) {
+            error = QStringLiteral("Der Bildschirm ist nicht mehr vorhanden.");
             return false;
         }
         shot_ = screen->grabWindow(0).toImage();

@@ -1,5 +1,7 @@
 #include "platform/X11Capture.h"
 
+#include "platform/ScreenChoice.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -29,14 +31,24 @@ public:
         : fallback_(std::move(fallback)) {}
     ~X11ShmCapture() override { Release(); }
 
-    bool Grab(QString& error) override {
-        if (!broken_ && GrabShm()) {
-            fromFallback_ = false;
-            return true;
+    bool Grab(const ScreenMetrics& screen, QString& error) override {
+        if (!broken_) {
+            switch (GrabShm(screen)) {
+            case Read::Done:
+                fromFallback_ = false;
+                return true;
+            case Read::OffTheRoot:
+                // The screens changed since the metrics were taken: nothing to do
+                // with the extension, which stays in use for the next Start.
+                error = QStringLiteral("Der Bildschirm ist nicht mehr vorhanden.");
+                return false;
+            case Read::Refused:
+                break;
+            }
         }
         broken_ = true; // once refused, don't try again on every Start
         fromFallback_ = true;
-        return fallback_ && fallback_->Grab(error);
+        return fallback_ && fallback_->Grab(screen, error);
     }
 
     void CopyTo(TBitmap& target) override {
@@ -59,22 +71,39 @@ public:
     }
 
 private:
-    bool GrabShm() {
+    enum class Read { Done, OffTheRoot, Refused };
+
+    Read GrabShm(const ScreenMetrics& screen) {
         auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         Display* display = x11 ? x11->display() : nullptr;
-        if (!display || !XShmQueryExtension(display)) return false;
-        const ScreenMetrics m = PrimaryScreenMetrics();
-        if (m.Width <= 0 || m.Height <= 0) return false;
-        const int x0 = qRound(m.LogicalLeft * m.DevicePixelRatio);
-        const int y0 = qRound(m.LogicalTop * m.DevicePixelRatio);
-        if (!Prepare(display, m.Width, m.Height)) return false;
+        if (!display || !XShmQueryExtension(display)) return Read::Refused;
+        const Window root = DefaultRootWindow(display);
+        // A rectangle past the root's edge would make the server refuse the read.
+        // The root's size is asked of the server, not taken from Xlib's cache,
+        // which a change of the screens through RandR leaves stale; but only when
+        // the screen differs from the last one read, since the question costs a
+        // round trip on every Start and a screen that is still there as it was
+        // is on the root.
+        if (!SameScreen(screen, lastScreen_) || display != display_) {
+            Window rootOfRoot;
+            int x = 0, y = 0;
+            unsigned w = 0, h = 0, border = 0, depth = 0;
+            if (!XGetGeometry(display, root, &rootOfRoot, &x, &y, &w, &h, &border, &depth))
+                return Read::Refused;
+            rootWidth_ = static_cast<int>(w);
+            rootHeight_ = static_cast<int>(h);
+            lastScreen_ = screen;
+        }
+        const TRect r = CaptureRectOnRoot(screen, rootWidth_, rootHeight_);
+        if (r.IsEmpty()) return Read::OffTheRoot;
+        if (!Prepare(display, r.Width(), r.Height())) return Read::Refused;
 
         auto* old = XSetErrorHandler(CatchXError);
         g_xError = 0;
-        const Bool ok = XShmGetImage(display, DefaultRootWindow(display), image_, x0, y0, AllPlanes);
+        const Bool ok = XShmGetImage(display, root, image_, r.Left, r.Top, AllPlanes);
         XSync(display, False);
         XSetErrorHandler(old);
-        return ok && !g_xError;
+        return ok && !g_xError ? Read::Done : Read::Refused;
     }
 
     // A kept image and segment of the screen's size, made anew when it changes.
@@ -133,7 +162,14 @@ private:
         shm_ = {};
     }
 
+    static bool SameScreen(const ScreenMetrics& a, const ScreenMetrics& b) {
+        return a.Width == b.Width && a.Height == b.Height && a.LogicalLeft == b.LogicalLeft &&
+               a.LogicalTop == b.LogicalTop;
+    }
+
     std::unique_ptr<IScreenCapture> fallback_;
+    ScreenMetrics lastScreen_; // of the last root size asked for
+    int rootWidth_ = 0, rootHeight_ = 0;
     Display* display_ = nullptr;
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};

@@ -90,8 +90,7 @@ void TScreenForm::ApplyPointerStyle() {
     img1_->setCursor(mode == 2 ? Qt::BlankCursor : Qt::ArrowCursor);
 }
 
-void TScreenForm::ShowCovering() {
-    const ScreenMetrics m = PrimaryScreenMetrics();
+void TScreenForm::ShowCovering(const ScreenMetrics& m) {
     const QRect area(m.LogicalLeft, m.LogicalTop, m.LogicalWidth, m.LogicalHeight);
     img1_->SetDevicePixelRatio(m.DevicePixelRatio);
     // Set explicitly: without a window manager, maximising gives a small window.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ScreenCapture.h"
 #include "surface/DrawingSurface.h"
 #include "surface/ImageView.h"
 #include "surface/TextEdit.h"
@@ -13,8 +14,8 @@ class QMenu;
 
 namespace markora {
 
-// The drawing surface: a borderless window over the whole primary screen showing
-// the surface picture, picture pixel (x, y) on screen pixel (x, y).
+// The drawing surface: a borderless window over the whole frozen screen showing
+// the surface picture, picture pixel (x, y) on the screen's pixel (x, y).
 class TScreenForm : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +33,9 @@ public:
     std::function<void()> OnClosedByUser;
 
     void ApplyPointerStyle();
-    // Covers the primary screen exactly and shows the picture.
-    void ShowCovering();
+    // Covers the screen exactly and shows the picture, picture pixel on device
+    // pixel.
+    void ShowCovering(const ScreenMetrics& screen);
     void RepaintAll();
 
 protected:

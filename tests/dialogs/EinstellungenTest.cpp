@@ -60,6 +60,9 @@ class EinstellungenTest : public QObject {
             << PointerAndStartOptions{1, true, false};
         QTest::newRow("zeroBecomesOne") << PointerAndStartOptions{0, false, true} << false << false
                                         << PointerAndStartOptions{1, false, true};
+        QTest::newRow("screenUnderPointer")
+            << PointerAndStartOptions{1, false, false, true} << true << false
+            << PointerAndStartOptions{1, false, false, true};
     }
     void showsAndStoresThroughTheMapping() {
         QFETCH(PointerAndStartOptions, current);
@@ -73,6 +76,7 @@ class EinstellungenTest : public QObject {
             QCOMPARE(s.dialog.RadioMauszeiger2->isChecked(), noneChecked);
             QCOMPARE(s.dialog.AutoOpenCheck->isChecked(), current.AutoOpen);
             QCOMPARE(s.dialog.AutoCloseCheck->isChecked(), current.AutoClose);
+            QCOMPARE(s.dialog.ScreenUnderPointerCheck->isChecked(), current.ScreenUnderPointer);
             s.dialog.OkBtn->click();
         });
         QVERIFY(s.stored.has_value());
@@ -84,10 +88,11 @@ class EinstellungenTest : public QObject {
         s.RunSettings([&] {
             s.dialog.RadioMauszeiger2->click();
             s.dialog.AutoCloseCheck->click();
+            s.dialog.ScreenUnderPointerCheck->click();
             s.dialog.OkBtn->click();
         });
         QVERIFY(s.stored.has_value());
-        QCOMPARE(*s.stored, (PointerAndStartOptions{2, false, true}));
+        QCOMPARE(*s.stored, (PointerAndStartOptions{2, false, true, true}));
     }
 
     void cancelEscapeAndCloseStoreNothing_data() {
@@ -103,6 +108,7 @@ class EinstellungenTest : public QObject {
         s.RunSettings([&] {
             s.dialog.RadioMauszeiger2->click();
             s.dialog.AutoOpenCheck->click();
+            s.dialog.ScreenUnderPointerCheck->click();
             if (how == 0) s.dialog.AbbrBtn->click();
             if (how == 1) QTest::keyClick(&s.dialog, Qt::Key_Escape);
             if (how == 2) s.dialog.close();
@@ -113,6 +119,7 @@ class EinstellungenTest : public QObject {
         s.RunSettings([&] {
             QVERIFY(s.dialog.RadioMauszeiger1->isChecked());
             QVERIFY(!s.dialog.AutoOpenCheck->isChecked());
+            QVERIFY(!s.dialog.ScreenUnderPointerCheck->isChecked());
             s.dialog.AbbrBtn->click();
         });
     }
@@ -134,9 +141,28 @@ class EinstellungenTest : public QObject {
     void formStartsGermanWithItsLayout() {
         TEinstellungenForm dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Einstellungen"));
-        QCOMPARE(dialog.size(), QSize(457, 245));
-        QCOMPARE(dialog.OkBtn->geometry(), QRect(240, 205, 97, 25));
-        QCOMPARE(dialog.AbbrBtn->geometry(), QRect(344, 205, 97, 25));
+        // One row taller for the third start option: the controls above it stay,
+        // the buttons keep their distance to the lower right corner.
+        QCOMPARE(dialog.size(), QSize(457, 269));
+        QCOMPARE(dialog.RadioMauszeiger1->geometry(), QRect(24, 26, 113, 17));
+        QCOMPARE(dialog.AutoOpenCheck->geometry(), QRect(24, 28, 385, 17));
+        QCOMPARE(dialog.AutoCloseCheck->geometry(), QRect(24, 52, 385, 17));
+        QCOMPARE(dialog.ScreenUnderPointerCheck->geometry(), QRect(24, 76, 385, 17));
+        QCOMPARE(dialog.ScreenUnderPointerCheck->parentWidget(),
+                 dialog.AutoCloseCheck->parentWidget());
+        QCOMPARE(dialog.AutoCloseCheck->parentWidget()->geometry(), QRect(16, 92, 425, 109));
+        QCOMPARE(dialog.OkBtn->geometry(), QRect(240, 229, 97, 25));
+        QCOMPARE(dialog.AbbrBtn->geometry(), QRect(344, 229, 97, 25));
+        QCOMPARE(dialog.ScreenUnderPointerCheck->text(),
+                 QStringLiteral("Den Bildschirm unter dem Mauszeiger einfrieren"));
+        // Tab order: the new box right after the other two, before the buttons.
+        QList<QWidget*> chain;
+        for (QWidget* w = dialog.RadioMauszeiger1; chain.size() < 7; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus) chain << w;
+        QCOMPARE(chain,
+                 (QList<QWidget*>{dialog.RadioMauszeiger1, dialog.RadioMauszeiger2,
+                                  dialog.AutoOpenCheck, dialog.AutoCloseCheck,
+                                  dialog.ScreenUnderPointerCheck, dialog.OkBtn, dialog.AbbrBtn}));
         QVERIFY(dialog.OkBtn->Default());
         QVERIFY(dialog.AbbrBtn->Cancel());
         QCOMPARE(dialog.AutoCloseCheck->text(),

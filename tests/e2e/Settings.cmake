@@ -5,3 +5,14 @@ foreach(wm openbox none)
   set_tests_properties(e2e_settings_roundtrip_${wm} PROPERTIES LABELS e2e TIMEOUT 120 RUN_SERIAL TRUE
     ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=${wm}")
 endforeach()
+# The screen under the pointer on two monitors, unscaled and with Qt's scaling.
+add_test(NAME e2e_two_screens COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/two_screens.sh)
+set_tests_properties(e2e_two_screens PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox")
+add_test(NAME e2e_two_screens_scaled COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/two_screens.sh)
+set_tests_properties(e2e_two_screens_scaled PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;QT_SCALE_FACTOR=2")
+# Without the shared-memory extension: Qt's grab must read the same screen.
+add_test(NAME e2e_two_screens_noshm COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/two_screens.sh)
+set_tests_properties(e2e_two_screens_noshm PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;E2E_XVFB_ARGS=-extension MIT-SHM")

@@ -7,7 +7,8 @@ source "$(dirname "$0")/lib.sh"
 
 INI=$WORK/home/.config/Velmonta/Markora.ini
 NAMES="MauszeigerMode AutoOpen AutoClose StiftdickeMode FarbMode WerkzeugMode Drucken-LiRand
-Drucken-ObRand Drucken-Breite Drucken-Hoehe Drucken-SeitRatio WinPos-Left WinPos-Top"
+Drucken-ObRand Drucken-Breite Drucken-Hoehe Drucken-SeitRatio WinPos-Left WinPos-Top
+ScreenUnderPointer"
 
 # The colour of a pixel after AND with pure blue.
 and_blue() { printf '0000%s' "${1:4:2}"; }
@@ -17,7 +18,7 @@ expect_ini() {
     got=$(ini_value "$1")
     [ "$got" = "$2" ] || fail "$1 is '$got' in the settings file, expected '$2'"
 }
-expect_thirteen_values() {
+expect_all_values() {
     local n
     for n in $NAMES; do grep -q "^$n=" "$INI" || fail "settings file lacks $n"; done
     for n in Drucken-LiRand Drucken-ObRand Drucken-Breite Drucken-Hoehe; do
@@ -71,7 +72,7 @@ sleep 0.3
 click_in Settings 178 46  # cursor style: none
 click_in Settings 48 128  # freeze screen and open toolbar automatically
 click_in Settings 48 152  # click on 'Done' will close the program
-click_in Settings 288 217 # OK
+click_in Settings 288 241 # OK
 sleep 0.3
 window_named Settings >/dev/null && fail "settings dialog still open after OK"
 window_named Info >/dev/null || fail "info box closed with the settings dialog"
@@ -83,13 +84,14 @@ note "Done ends the program and writes the settings"
 click_start_done
 wait_for "program end" ended
 [ -e "$INI" ] || fail "no settings file after the close"
-expect_thirteen_values
+expect_all_values
 expect_ini MauszeigerMode 2
 expect_ini AutoOpen 1
 expect_ini AutoClose 1
 expect_ini StiftdickeMode 1
 expect_ini FarbMode 5
 expect_ini WerkzeugMode 3
+expect_ini ScreenUnderPointer 0
 
 note "second run: a position beyond the screen and a damaged value"
 sed -i 's/^WinPos-Left=.*/WinPos-Left=99999/; s/^WinPos-Top=.*/WinPos-Top=99999/; s/^MauszeigerMode=.*/MauszeigerMode=oops/' "$INI"
@@ -124,7 +126,7 @@ expect_pixel "$S" 300 420 "$(pixel "$BG" 300 420)" "no freehand stroke along the
 
 xdotool key F9
 wait_for "program end" ended
-expect_thirteen_values
+expect_all_values
 expect_ini MauszeigerMode 1
 expect_ini FarbMode 5
 left=$(ini_value WinPos-Left)

@@ -103,7 +103,8 @@ QByteArray FullFile() {
            "Drucken-Hoehe=@ByteArray(\\0\\0\\0\\0\\0\\0\\x30@)\n"
            "Drucken-SeitRatio=0\n"
            "WinPos-Left=-12\n"
-           "WinPos-Top=640\n";
+           "WinPos-Top=640\n"
+           "ScreenUnderPointer=1\n";
 }
 
 class SettingsFile : public ::testing::Test {
@@ -121,7 +122,7 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, RoundTripKeepsValuesTypesAndBytes) {
     Targets out;
-    out.vars = {2, true, false, 1, 15, 10};
+    out.vars = {2, true, false, 1, 15, 10, true};
     out.print.fields[0] = 0.75;
     out.print.fields[1] = 2.5;
     out.print.fields[2] = 16.0;
@@ -132,11 +133,12 @@ TEST_F(SettingsFile, RoundTripKeepsValuesTypesAndBytes) {
     ASSERT_TRUE(writer.Save(out.Get()));
 
     auto lines = IniLines(path);
-    EXPECT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines.size(), 14u);
     const std::map<std::string, std::string> integers{
-        {"MauszeigerMode", "2"},    {"AutoOpen", "1"},     {"AutoClose", "0"},
-        {"StiftdickeMode", "1"},    {"FarbMode", "15"},    {"WerkzeugMode", "10"},
-        {"Drucken-SeitRatio", "0"}, {"WinPos-Left", "-5"}, {"WinPos-Top", "300"}};
+        {"ScreenUnderPointer", "1"}, {"MauszeigerMode", "2"},    {"AutoOpen", "1"},
+        {"AutoClose", "0"},          {"StiftdickeMode", "1"},    {"FarbMode", "15"},
+        {"WerkzeugMode", "10"},      {"Drucken-SeitRatio", "0"}, {"WinPos-Left", "-5"},
+        {"WinPos-Top", "300"}};
     for (const auto& [name, text] : integers)
         EXPECT_EQ(lines[name], text) << name;
     const std::map<std::string, Bytes> doubles{{"Drucken-LiRand", {0, 0, 0, 0, 0, 0, 0xE8, 0x3F}},
@@ -152,6 +154,7 @@ TEST_F(SettingsFile, RoundTripKeepsValuesTypesAndBytes) {
     EXPECT_EQ(in.vars.MauszeigerMode, 2);
     EXPECT_TRUE(in.vars.AutoOpen);
     EXPECT_EQ(in.vars.FarbMode, 15);
+    EXPECT_TRUE(in.vars.ScreenUnderPointer);
     EXPECT_EQ(in.print.fields[0], 0.75);
     EXPECT_EQ(in.print.fields[3], 21.0);
     EXPECT_FALSE(in.print.seitRatio);
@@ -170,6 +173,7 @@ TEST_F(SettingsFile, FileOfAnEarlierRunLoads) {
     EXPECT_EQ(t.vars.StiftdickeMode, 4);
     EXPECT_EQ(t.vars.FarbMode, 12);
     EXPECT_EQ(t.vars.WerkzeugMode, 7);
+    EXPECT_TRUE(t.vars.ScreenUnderPointer);
     EXPECT_EQ(t.print.fields[0], 0.75);
     EXPECT_EQ(t.print.fields[2], 16.0);
     EXPECT_FALSE(t.print.seitRatio);
@@ -183,6 +187,7 @@ TEST_F(SettingsFile, FirstStartReadsDefaultsAndCreatesTheEmptyFile) {
     EXPECT_EQ(t.vars.StiftdickeMode, 3);
     EXPECT_EQ(t.vars.FarbMode, 1);
     EXPECT_EQ(t.vars.WerkzeugMode, 1);
+    EXPECT_FALSE(t.vars.ScreenUnderPointer);
     EXPECT_EQ(t.window, (WindowPosition{1228, 0}));
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0) << "no value is written before the close";
@@ -194,7 +199,7 @@ TEST_F(SettingsFile, FirstStartReadsDefaultsAndCreatesTheEmptyFile) {
 }
 
 // Forms a hand-edited or damaged file may hold where one value belongs. Each is
-// ignored alone; the other twelve values of the file still load.
+// ignored alone; the other values of the file still load.
 struct WrongLine {
     const char* testName;
     const char* valueName;
@@ -239,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongLine{"textForDouble", "Drucken-LiRand", "16,0"},
                       WrongLine{"emptyForBoolean", "Drucken-SeitRatio", ""},
                       WrongLine{"variantForInteger", "WinPos-Left", "@Variant(\\0\\0\\0\\x7f)"},
-                      WrongLine{"hexForInteger", "WinPos-Top", "0x20"}),
+                      WrongLine{"hexForInteger", "WinPos-Top", "0x20"},
+                      WrongLine{"wordForOurBoolean", "ScreenUnderPointer", "yes"}),
     [](const auto& info) { return std::string(info.param.testName); });
 
 TEST_F(SettingsFile, DamagedFileIsWrittenAnewAtClose) {
@@ -254,7 +260,7 @@ TEST_F(SettingsFile, DamagedFileIsWrittenAnewAtClose) {
 
     ASSERT_TRUE(session.Save(t.Get()));
     const auto lines = IniLines(path);
-    EXPECT_EQ(lines.size(), 13u) << "nothing of the damage is left";
+    EXPECT_EQ(lines.size(), 14u) << "nothing of the damage is left";
     EXPECT_EQ(lines.at("StiftdickeMode"), "2");
     EXPECT_EQ(lines.at("FarbMode"), "1");
 }

@@ -63,6 +63,7 @@ MemoryKey FullKey() {
         {"Drucken-SeitRatio", StoredValue::Integer(0)},
         {"WinPos-Left", StoredValue::Integer(-30)},
         {"WinPos-Top", StoredValue::Integer(500)},
+        {"ScreenUnderPointer", StoredValue::Integer(-1)}, // any number but 0 is true
     };
     return key;
 }
@@ -86,6 +87,7 @@ TEST(SettingsLoad, NothingStoredKeepsEveryStartValue) {
     EXPECT_EQ(t.vars.StiftdickeMode, 3);
     EXPECT_EQ(t.vars.FarbMode, 1);
     EXPECT_EQ(t.vars.WerkzeugMode, 1);
+    EXPECT_FALSE(t.vars.ScreenUnderPointer);
     EXPECT_EQ(t.print.fields[0], 1.5);
     EXPECT_EQ(t.print.fields[3], 12.0);
     EXPECT_TRUE(t.print.seitRatio);
@@ -103,6 +105,7 @@ TEST(SettingsLoad, EveryStoredValueReachesItsTarget) {
     EXPECT_EQ(t.vars.StiftdickeMode, 4);
     EXPECT_EQ(t.vars.FarbMode, 15);
     EXPECT_EQ(t.vars.WerkzeugMode, 10);
+    EXPECT_TRUE(t.vars.ScreenUnderPointer);
     EXPECT_EQ(t.print.fields[0], 2.5);
     EXPECT_EQ(t.print.fields[1], 0.75);
     EXPECT_EQ(t.print.fields[2], 16.0);
@@ -111,10 +114,10 @@ TEST(SettingsLoad, EveryStoredValueReachesItsTarget) {
     EXPECT_EQ(t.window, (WindowPosition{-30, 500}));
 }
 
-TEST(SettingsSave, WritesThirteenValuesInOrderWithTheirTypes) {
+TEST(SettingsSave, WritesEveryValueInOrderWithItsType) {
     MemoryKey key;
     Targets t;
-    t.vars = {2, true, false, 1, 13, 8};
+    t.vars = {2, true, false, 1, 13, 8, true};
     t.print.fields[0] = 2.5;
     t.print.fields[1] = 0.75;
     t.print.fields[2] = 16.0;
@@ -123,10 +126,11 @@ TEST(SettingsSave, WritesThirteenValuesInOrderWithTheirTypes) {
     t.window = {-5, 300};
     SaveSettingsTo(key, t.Get());
 
-    const std::vector<std::string> order{
-        "MauszeigerMode",    "AutoOpen",       "AutoClose",      "StiftdickeMode", "FarbMode",
-        "WerkzeugMode",      "Drucken-LiRand", "Drucken-ObRand", "Drucken-Breite", "Drucken-Hoehe",
-        "Drucken-SeitRatio", "WinPos-Left",    "WinPos-Top"};
+    const std::vector<std::string> order{"MauszeigerMode", "AutoOpen",          "AutoClose",
+                                         "StiftdickeMode", "FarbMode",          "WerkzeugMode",
+                                         "Drucken-LiRand", "Drucken-ObRand",    "Drucken-Breite",
+                                         "Drucken-Hoehe",  "Drucken-SeitRatio", "WinPos-Left",
+                                         "WinPos-Top",     "ScreenUnderPointer"};
     EXPECT_EQ(key.writeOrder, order);
     EXPECT_EQ(key.values["MauszeigerMode"], StoredValue::Integer(2));
     EXPECT_EQ(key.values["AutoOpen"], StoredValue::Integer(1));
@@ -141,6 +145,7 @@ TEST(SettingsSave, WritesThirteenValuesInOrderWithTheirTypes) {
     EXPECT_EQ(key.values["Drucken-SeitRatio"], StoredValue::Integer(0));
     EXPECT_EQ(key.values["WinPos-Left"], StoredValue::Integer(-5));
     EXPECT_EQ(key.values["WinPos-Top"], StoredValue::Integer(300));
+    EXPECT_EQ(key.values["ScreenUnderPointer"], StoredValue::Integer(1));
 }
 
 TEST(SettingsSave, CodesOutsideTheTablesGoBackUnchanged) {
@@ -164,7 +169,7 @@ TEST(SettingsSave, WithoutPrintDialogItsFiveValuesAreLeftAlone) {
     SettingsVariables vars;
     WindowPosition window{10, 20};
     SaveSettingsTo(key, {vars, nullptr, window});
-    EXPECT_EQ(key.writeOrder.size(), 8u);
+    EXPECT_EQ(key.writeOrder.size(), 9u);
     EXPECT_EQ(key.values["Drucken-Breite"], StoredValue::Binary(k16cm)) << "kept as it was";
     for (const auto& name : key.writeOrder)
         EXPECT_NE(name.rfind("Drucken-", 0), 0u) << name;
@@ -207,6 +212,7 @@ TEST_P(SettingsWrongType, IsIgnoredAloneAndTheRestLoads) {
     expect("Drucken-SeitRatio", t.print.seitRatio, true, false);
     expect("WinPos-Left", t.window.Left, 1228, -30);
     expect("WinPos-Top", t.window.Top, 0, 500);
+    expect("ScreenUnderPointer", t.vars.ScreenUnderPointer, false, true);
 }
 
 namespace {
@@ -245,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrongValue{"obRandInfinite", "Drucken-ObRand", Bin(InfinityBytes())},
         WrongValue{"seitRatioAsBytes", "Drucken-SeitRatio", Bin({0, 0, 0, 0})},
         WrongValue{"winPosLeftAsText", "WinPos-Left", Text()},
-        WrongValue{"winPosTopAsDouble", "WinPos-Top", Bin(k21cm)}),
+        WrongValue{"winPosTopAsDouble", "WinPos-Top", Bin(k21cm)},
+        WrongValue{"screenUnderPointerAsText", "ScreenUnderPointer", Text()},
+        WrongValue{"screenUnderPointerAsBytes", "ScreenUnderPointer", Bin({1})}),
     [](const auto& info) { return std::string(info.param.testName); });
 
 // The expected bytes are the IEEE 754 patterns worked out by hand above.

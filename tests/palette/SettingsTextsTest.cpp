@@ -177,6 +177,7 @@ class SettingsTextsTest : public QObject {
             {"settings:GroupBox2", " options to start and quit "},
             {"settings:AutoOpenCheck", " freeze screen and open toolbar automatically "},
             {"settings:AutoCloseCheck", " click on 'Done' [F9] will close the program "},
+            {"settings:ScreenUnderPointerCheck", " freeze the screen under the pointer "},
             {"settings:AbbrBtn", "Cancel"},
             {"print:", "Print screen"},
             {"print:PosGroupBox", " Position and size "},

@@ -1,3 +1,4 @@
+#include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "palette/Program.h"
 #include "palette/SettingsVars.h"
@@ -82,7 +83,8 @@ class SettingsWiringTest : public QObject {
         for (const char* name :
              {"MauszeigerMode=1", "AutoOpen=0", "AutoClose=0", "StiftdickeMode=3", "FarbMode=1",
               "WerkzeugMode=1", "Drucken-LiRand=", "Drucken-ObRand=", "Drucken-Breite=",
-              "Drucken-Hoehe=", "Drucken-SeitRatio=1", "WinPos-Left=", "WinPos-Top="})
+              "Drucken-Hoehe=", "Drucken-SeitRatio=1",
+              "WinPos-Left=", "WinPos-Top=", "ScreenUnderPointer=0"})
             QVERIFY2(text.contains(QLatin1String(name)), name);
         QVERIFY(errors.isEmpty());
     }
@@ -117,6 +119,18 @@ class SettingsWiringTest : public QObject {
         QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
         QVERIFY(Settings().AutoOpen);
         QVERIFY2(!Tool().Timer1()->isActive(), "AutoOpen waits for the next start");
+    }
+
+    void screenUnderPointerGoesFromTheDialogToTheFileAndBack() {
+        Start();
+        QVERIFY(!forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
+        forms->InfoBox->StoreOptions({1, false, false, true});
+        QVERIFY(Settings().ScreenUnderPointer);
+        Tool().close();
+        QVERIFY(IniText().contains(QLatin1String("ScreenUnderPointer=1")));
+        forms.reset();
+        Start();
+        QVERIFY(forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
     }
 
     void unwritableSettingsAreReportedOnceAndTheCloseGoesOn() {

@@ -4,6 +4,7 @@
 #include "surface/ScreenForm.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -19,8 +20,10 @@ struct FakeCapture : IScreenCapture {
     bool fail = false;
     Pixel colour = 0xff336699u;
     int calls = 0;
-    bool Grab(QString& error) override {
+    ScreenMetrics asked;
+    bool Grab(const ScreenMetrics& screen, QString& error) override {
         ++calls;
+        asked = screen;
         if (fail) error = QStringLiteral("kein Bildschirm");
         return !fail;
     }
@@ -93,6 +96,59 @@ private slots:
 
         capture->colour = 0xff000080u; // a new Start shows the new screen
         tool->StartFertigBtnClick();
+        QCOMPARE(surface->Drawing().Picture().PixelAt(5, 5), capture->colour);
+    }
+
+    void optionOffFreezesThePrimaryScreenAndLeavesTheWindowInPlace() {
+        tool->move(100, 150);
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        tool->StartFertigBtnClick();
+        QCOMPARE(capture->asked.LogicalWidth, primary.width());
+        QCOMPARE(capture->asked.Width, PrimaryScreenMetrics().Width);
+        QCOMPARE(surface->geometry(), primary);
+        QCOMPARE(tool->pos(), QPoint(100, 150));
+        QCOMPARE(tool->StoredPlace(), QPoint(100, 150));
+    }
+
+    // One screen here: what counts is that the window goes to the frozen
+    // screen's top right while frozen, back when collapsed, and that the settings
+    // never store the borrowed place.
+    void optionOnMovesTheWindowTopRightUntilDone() {
+        Settings().ScreenUnderPointer = true;
+        QPoint stored;
+        tool->SaveSettings = [&](TToolForm& t) { stored = t.StoredPlace(); };
+        tool->move(100, 150);
+        tool->StartFertigBtnClick();
+        const QRect g = tool->FrozenScreen()->geometry();
+        QCOMPARE(tool->pos(), QPoint(g.x() + g.width() - tool->frameGeometry().width(), g.y()));
+        QCOMPARE(tool->StoredPlace(), QPoint(100, 150));
+        QCOMPARE(surface->geometry(), g);
+        tool->StartFertigBtnClick();
+        QCOMPARE(tool->pos(), QPoint(100, 150));
+
+        tool->StartFertigBtnClick();
+        tool->close(); // while frozen: the place it came from is stored
+        QCOMPARE(stored, QPoint(100, 150));
+    }
+
+    void removalOfTheFrozenScreenEndsTheFreezeButNotTheProgram() {
+        int saved = 0;
+        tool->SaveSettings = [&](TToolForm&) { ++saved; };
+        Settings().AutoClose = true; // Done would end the program; a lost screen must not
+        Settings().ScreenUnderPointer = true;
+        tool->move(100, 150);
+        tool->StartFertigBtnClick();
+        QScreen* frozen = tool->FrozenScreen();
+        QVERIFY(frozen);
+        emit qApp->screenRemoved(nullptr); // another screen: nothing happens
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Frozen);
+        emit qApp->screenRemoved(frozen);
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
+        QVERIFY(!surface->isVisible());
+        QVERIFY(tool->isVisible());
+        QCOMPARE(saved, 0);
+        QCOMPARE(tool->pos(), QPoint(100, 150));
+        // the picture stays for Save, Copy and Print
         QCOMPARE(surface->Drawing().Picture().PixelAt(5, 5), capture->colour);
     }
 
