@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     QString error;
     // Warm-up: the first capture of each kind allocates and first touches its
     // buffers, which the program pays once at its first Start, not every time.
-    if (!ours->Capture(picture, error) || !raw.Grab()) {
+    if (!ours->Capture(picture, m, error) || !raw.Grab()) {
         std::fprintf(stderr, "capture failed: %s\n", qPrintable(error));
         return 1;
     }
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     std::vector<double> tGrab, tCopy, tRaw, tQt;
     bool ok = true;
     for (int i = 0; i < rounds; ++i) {
-        tGrab.push_back(Milliseconds([&] { ok &= ours->Grab(error); }));
+        tGrab.push_back(Milliseconds([&] { ok &= ours->Grab(m, error); }));
         tCopy.push_back(Milliseconds([&] { ours->CopyTo(picture); }));
         tRaw.push_back(Milliseconds([&] { ok &= raw.Grab() != 0; }));
         tQt.push_back(Milliseconds([&] { grabbed = screen->grabWindow(0).toImage(); }));

@@ -23,6 +23,7 @@
 #include <QEnterEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -354,14 +355,15 @@ void TToolForm::PlaceTopRight() {
 }
 
 bool TToolForm::FreezeScreen() {
-    if (!surface_) return false;
+    if (!surface_ || freezing_) return false;
+    const QScopedValueRollback<bool> busy(freezing_, true);
     // The tool window must not be part of the picture: hide it and give the
     // windows beneath 50 ms to repaint.
     hide();
     ProcessMessages();
     DelayMs(50);
     QString error;
-    const bool ok = capture_ && capture_->Grab(error);
+    const bool ok = capture_ && capture_->Grab(PrimaryScreenMetrics(), error);
     show();
     raise();
     if (!ok) {

@@ -114,6 +114,9 @@ private:
     TScreenForm* surface_ = nullptr;
     bool firstActivation_ = true;
     bool closing_ = false;
+    // A capture waits for the desktop portal in a local event loop; a timer or a
+    // queued event must not start a second freeze inside the first.
+    bool freezing_ = false;
 
     QPushButton* startFertigBtn_ = nullptr;
     QWidget* toolBar1_ = nullptr;

@@ -44,7 +44,7 @@ namespace {
 
 class QtScreenCapture final : public IScreenCapture {
 public:
-    bool Grab(QString& error) override {
+    bool Grab(const ScreenMetrics&, QString& error) override {
         shot_ = QImage();
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) {

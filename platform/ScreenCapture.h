@@ -8,6 +8,14 @@
 
 namespace markora {
 
+// The primary screen's size in device pixels, and its ratio of device to
+// logical pixels (1 on an unscaled desktop).
+struct ScreenMetrics {
+    int Width = 0, Height = 0;
+    double DevicePixelRatio = 1.0;
+    int LogicalLeft = 0, LogicalTop = 0, LogicalWidth = 0, LogicalHeight = 0;
+};
+
 // Copies the primary screen into a picture, device pixel for device pixel, in
 // two steps: Grab reads the screen into the capture's own kept memory while the
 // tool window is hidden, CopyTo makes the picture from it once the tool window
@@ -17,13 +25,13 @@ public:
     virtual ~IScreenCapture() = default;
     // On failure error says why; nothing is kept, so a failed capture can never
     // pass for a black screen.
-    virtual bool Grab(QString& error) = 0;
+    virtual bool Grab(const ScreenMetrics& screen, QString& error) = 0;
     // Copies the last successful grab into target, reusing target's buffer when
     // the size is unchanged.
     virtual void CopyTo(TBitmap& target) = 0;
 
-    bool Capture(TBitmap& target, QString& error) {
-        if (!Grab(error)) return false;
+    bool Capture(TBitmap& target, const ScreenMetrics& screen, QString& error) {
+        if (!Grab(screen, error)) return false;
         CopyTo(target);
         return true;
     }
@@ -32,13 +40,6 @@ public:
 // Through Qt's screen grab of the primary screen.
 std::unique_ptr<IScreenCapture> MakeQtScreenCapture();
 
-// The primary screen's size in device pixels, and its ratio of device to
-// logical pixels (1 on an unscaled desktop).
-struct ScreenMetrics {
-    int Width = 0, Height = 0;
-    double DevicePixelRatio = 1.0;
-    int LogicalLeft = 0, LogicalTop = 0, LogicalWidth = 0, LogicalHeight = 0;
-};
 ScreenMetrics PrimaryScreenMetrics();
 
 // Copies a QImage into a picture, reusing the picture's buffer when the size is

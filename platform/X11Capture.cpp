@@ -29,14 +29,14 @@ public:
         : fallback_(std::move(fallback)) {}
     ~X11ShmCapture() override { Release(); }
 
-    bool Grab(QString& error) override {
-        if (!broken_ && GrabShm()) {
+    bool Grab(const ScreenMetrics& screen, QString& error) override {
+        if (!broken_ && GrabShm(screen)) {
             fromFallback_ = false;
             return true;
         }
         broken_ = true; // once refused, don't try again on every Start
         fromFallback_ = true;
-        return fallback_ && fallback_->Grab(error);
+        return fallback_ && fallback_->Grab(screen, error);
     }
 
     void CopyTo(TBitmap& target) override {
@@ -59,11 +59,10 @@ public:
     }
 
 private:
-    bool GrabShm() {
+    bool GrabShm(const ScreenMetrics& m) {
         auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         Display* display = x11 ? x11->display() : nullptr;
         if (!display || !XShmQueryExtension(display)) return false;
-        const ScreenMetrics m = PrimaryScreenMetrics();
         if (m.Width <= 0 || m.Height <= 0) return false;
         const int x0 = qRound(m.LogicalLeft * m.DevicePixelRatio);
         const int y0 = qRound(m.LogicalTop * m.DevicePixelRatio);

@@ -109,7 +109,7 @@ long ResidentBytes() {
 // A screen of one colour that changes with every capture.
 struct FakeCapture : IScreenCapture {
     int calls = 0;
-    bool Grab(QString&) override {
+    bool Grab(const ScreenMetrics&, QString&) override {
         ++calls;
         return true;
     }

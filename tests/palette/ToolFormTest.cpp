@@ -19,7 +19,7 @@ struct FakeCapture : IScreenCapture {
     bool fail = false;
     Pixel colour = 0xff336699u;
     int calls = 0;
-    bool Grab(QString& error) override {
+    bool Grab(const ScreenMetrics&, QString& error) override {
         ++calls;
         if (fail) error = QStringLiteral("kein Bildschirm");
         return !fail;
