@@ -8,6 +8,7 @@
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
+#include "platform/SwayPlacement.h"
 #include "platform/Ticks.h"
 #include "platform/X11Stacking.h"
 #include "surface/ScreenForm.h"
@@ -335,6 +336,7 @@ void TToolForm::UpdateStartDoneButton() {
 
 void TToolForm::CollapseToolWindow() {
     SetClientHeight(kCollapsedClientHeight);
+    KeepPlace();
     toolBar1_->hide();
     state_.FreezeState = FreezeStates::Collapsed;
     UpdateStartDoneButton();
@@ -342,6 +344,7 @@ void TToolForm::CollapseToolWindow() {
 
 void TToolForm::ExpandToolWindow() {
     SetClientHeight(ExpandedClientHeight());
+    KeepPlace();
     toolBar1_->show();
     state_.FreezeState = FreezeStates::Frozen;
     UpdateStartDoneButton();
@@ -352,6 +355,15 @@ void TToolForm::PlaceTopRight() {
     if (!screen) return;
     const QRect g = screen->geometry();
     move(g.x() + g.width() - frameGeometry().width(), g.y());
+}
+
+void TToolForm::KeepPlace() {
+    if (place_.x() < 0 || !IsSwaySession()) return;
+    PlaceOnSway(windowTitle(), place_);
+    // sway centres an XWayland window again when it maps it or it takes up a new
+    // size, and both reach sway after this request: ask again once they have.
+    for (int ms : {150, 500})
+        QTimer::singleShot(ms, this, [this] { PlaceOnSway(windowTitle(), place_); });
 }
 
 bool TToolForm::FreezeScreen() {
@@ -458,6 +470,8 @@ void TToolForm::FormActivate() {
     PlaceTopRight();
     if (LoadSettings) LoadSettings(*this);
     ApplySettings();
+    place_ = pos();
+    KeepPlace();
     raise();
     if (ApplyInterfaceTexts) ApplyInterfaceTexts(*this);
     UpdateStartDoneButton();

@@ -117,6 +117,11 @@ private:
     // A capture waits for the desktop portal in a local event loop; a timer or a
     // queued event must not start a second freeze inside the first.
     bool freezing_ = false;
+    // Where the window was placed at the first activation (top right, or the
+    // stored position); a compositor that places windows itself is asked to keep
+    // it there.
+    QPoint place_{-1, -1};
+    void KeepPlace();
 
     QPushButton* startFertigBtn_ = nullptr;
     QWidget* toolBar1_ = nullptr;

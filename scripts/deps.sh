@@ -13,6 +13,9 @@ PACKAGES=(
     fonts-liberation2 fonts-dejavu-core file
     cups printer-driver-cups-pdf libcups2-dev poppler-utils
     dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+    python3-dbus
+    sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire
+    grim wtype wl-clipboard qt6-wayland
 )
 
 missing=()
