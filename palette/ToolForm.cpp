@@ -415,8 +415,10 @@ void TToolForm::StartFertigBtnClick() {
             return;
         }
         state_.FreezeState = FreezeStates::Finishing;
-        if (surface_ && surface_->isVisible()) surface_->close();
+        // Let go of the surface first: a Wayland compositor closes a window whose
+        // parent goes away, and closing the tool window ends the program.
         KeepAboveSurface(false);
+        if (surface_ && surface_->isVisible()) surface_->close();
         CollapseToolWindow();
         break;
     default:

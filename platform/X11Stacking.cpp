@@ -18,7 +18,7 @@ void SetWaylandTransientFor(QWidget* window, QWidget* owner) {
     QWindow* ownerHandle = owner ? owner->windowHandle() : nullptr;
     if (!handle || handle->transientParent() == ownerHandle) return;
     handle->setTransientParent(ownerHandle);
-    if (owner && window->isVisible()) {
+    if (window->isVisible()) {
         window->hide();
         window->show();
     }

@@ -41,7 +41,12 @@ key() { wtype -s 400 "$@" -s 400; } # without the pauses the first key is lost
 
 export HOME="$WORK/home"
 mkdir -p "$HOME"
-env -u QT_QPA_PLATFORM "$MARKORA" >"$WORK/markora.log" 2>&1 &
+# E2E_QT_PLATFORM=wayland: the user's own choice of Qt's wayland platform
+if [ -n "${E2E_QT_PLATFORM:-}" ]; then
+    QT_QPA_PLATFORM=$E2E_QT_PLATFORM "$MARKORA" >"$WORK/markora.log" 2>&1 &
+else
+    env -u QT_QPA_PLATFORM "$MARKORA" >"$WORK/markora.log" 2>&1 &
+fi
 MARKORA_PID=$!
 trap 'kill $MARKORA_PID 2>/dev/null || true' EXIT
 wait_for "tool window" tool_window
@@ -69,6 +74,10 @@ mid=$(pixel "$F" $((tx + tw / 2)) $((ty + th / 2)))
 [ "$mid" != "$(pixel "$WORK/live0.png" $((tx + tw / 2)) $((ty + th / 2)))" ] || fail "tool window hidden by the surface"
 [ $((tx + tw)) -ge $((W - 2)) ] && [ "$ty" -le 2 ] || fail "tool window at $tx,$ty, not at the top right"
 
+STROKE=1
+if [ -n "${E2E_QT_PLATFORM:-}" ]; then
+    STROKE="" # no pointer to drive: XTest reaches XWayland windows only
+else
 note "pen stroke"
 # XTest input reaches XWayland windows; the program runs there.
 xdotool mousemove 400 500 mousedown 1
@@ -80,6 +89,7 @@ D=$WORK/drawn.png
 grim "$D"
 expect_pixel "$D" 500 500 "$(and_red "$(pixel "$WORK/live0.png" 500 500)")" "stroke is background AND red"
 expect_pixel "$D" 500 520 "$(pixel "$WORK/live0.png" 500 520)" "nothing beside the stroke"
+fi
 
 note "copy"
 # keys through the compositor, to the window it gave the focus
@@ -90,7 +100,8 @@ clip_ok() {
 
 wait_for "picture on the clipboard" clip_ok
 [ "$(identify -format '%wx%h' "$WORK/clip.png")" = "${W}x$H" ] || fail "clipboard picture not ${W}x$H"
-expect_pixel "$WORK/clip.png" 500 500 "$(and_red "$(pixel "$WORK/live0.png" 500 500)")" "stroke on the clipboard"
+[ -z "$STROKE" ] ||
+    expect_pixel "$WORK/clip.png" 500 500 "$(and_red "$(pixel "$WORK/live0.png" 500 500)")" "stroke on the clipboard"
 expect_pixel "$WORK/clip.png" 200 175 "$(pixel "$WORK/live0.png" 200 175)" "background on the clipboard"
 
 note "done with F9"
