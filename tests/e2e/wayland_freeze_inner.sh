@@ -112,4 +112,17 @@ L=$WORK/live.png
 grim "$L"
 expect_pixel "$L" 500 500 "$(pixel "$WORK/live0.png" 500 500)" "live screen back"
 kill -0 $MARKORA_PID || fail "program ended"
+kill $MARKORA_PID
+wait $MARKORA_PID 2>/dev/null || true
+
+note "no portal: an error box, no surface"
+DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus "$MARKORA" >"$WORK/markora.log" 2>&1 &
+MARKORA_PID=$!
+error_box() { swaymsg -t get_tree | grep -q '"name": "Fehler"'; }
+wait_for "tool window" tool_window
+sleep 0.5
+key -k F9
+wait_for "the error box" error_box
+no_surface || fail "a surface was shown without a picture"
+kill -0 $MARKORA_PID || fail "program ended"
 note "ok"
