@@ -104,6 +104,14 @@ wait_for "picture on the clipboard" clip_ok
     expect_pixel "$WORK/clip.png" 500 500 "$(and_red "$(pixel "$WORK/live0.png" 500 500)")" "stroke on the clipboard"
 expect_pixel "$WORK/clip.png" 200 175 "$(pixel "$WORK/live0.png" 200 175)" "background on the clipboard"
 
+if [ -n "$STROKE" ]; then
+    note "undo"
+    key -M ctrl -k BackSpace -m ctrl
+    sleep 0.5
+    grim "$WORK/undone.png"
+    expect_pixel "$WORK/undone.png" 500 500 "$(pixel "$WORK/live0.png" 500 500)" "undo removed the stroke"
+fi
+
 note "done with F9"
 key -k F9
 wait_for "surface to close" no_surface
