@@ -2,9 +2,9 @@
 # On a real headless Wayland session (sway with XWayland and the desktop portal):
 # the program, started without a platform chosen, freezes the screen as it is
 # (not black) on a surface covering the output, with the tool window above it;
-# a pen stroke lands where drawn and Undo takes it back (under XWayland), Copy hands
-# out the annotated picture, Done
-# brings back the live screen; without a portal Start shows the error box.
+# a pen stroke lands where drawn and Undo takes it back (under XWayland), Copy
+# hands out the annotated picture, Done brings back the live screen; without a
+# portal Start shows the error box.
 source "$(dirname "$0")/wayland_lib.sh"
 MARKORA=${MARKORA:?path to the markora binary}
 
