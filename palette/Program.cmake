@@ -7,7 +7,7 @@ add_library(markora_palette STATIC
   Startup.cpp
 )
 target_link_libraries(markora_palette PUBLIC markora_palette_core markora_surface markora_dialogs markora_print markora_platform_printer
-  markora_platform_core markora_platform_x11 markora_export
+  markora_platform_core markora_platform_x11 markora_platform_portal markora_export
   markora_platform_savedialog markora_platform_messagebox markora_platform_clipboard
   markora_platform_display markora_platform_channel Qt6::Widgets)
 

@@ -7,8 +7,9 @@
 #include "palette/ToolForm.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/PortalCapture.h"
 #include "platform/ScreenCapture.h"
-#include "platform/X11Capture.h"
+#include "platform/Session.h"
 #include "surface/ScreenForm.h"
 
 #include <QApplication>
@@ -45,7 +46,9 @@ std::unique_ptr<Forms> CreateForms(std::unique_ptr<IScreenCapture> capture) {
 int RunProgram(int argc, char** argv) {
     const StartPlan plan = PlanStart(argc, argv);
     if (plan.ExitCode) return *plan.ExitCode;
+    QtPlatformChoice platform; // read by the application object, then put back
     QApplication app(argc, argv);
+    platform.Restore();
     // Before any window exists: one instance per user and desktop session.
     InstanceLock guard(QStringLiteral("NoMultiMutex"));
     if (!guard.TryAcquire()) {
@@ -60,10 +63,13 @@ int RunProgram(int argc, char** argv) {
     // program file lives.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/markora/markora.png")));
 
-    auto forms = CreateForms(MakeX11ShmCapture(MakeQtScreenCapture()));
+    auto capture = MakeSessionCapture();
+    auto* portal = dynamic_cast<PortalScreenCapture*>(capture.get());
+    auto forms = CreateForms(std::move(capture));
     TToolForm& tool = *forms->ToolForm;
     if (plan.StartFrozen) tool.FreezeAtFirstActivation();
     const auto listener = ListenForCommands(guard.Path(), tool);
+    if (portal) portal->SetParentWindow(&tool);
     tool.show();
     // The first activation runs once the message loop shows the main form, even
     // where no window manager ever activates it; the short delay lets a window

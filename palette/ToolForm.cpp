@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SaveDialog.h"
 #include "platform/ScreenChoice.h"
+#include "platform/SwayPlacement.h"
 #include "platform/Ticks.h"
 #include "platform/X11Stacking.h"
 #include "surface/ScreenForm.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -345,6 +347,7 @@ void TToolForm::UpdateStartDoneButton() {
 
 void TToolForm::CollapseToolWindow() {
     SetClientHeight(kCollapsedClientHeight);
+    KeepPlace();
     toolBar1_->hide();
     state_.FreezeState = FreezeStates::Collapsed;
     UpdateStartDoneButton();
@@ -352,6 +355,7 @@ void TToolForm::CollapseToolWindow() {
 
 void TToolForm::ExpandToolWindow() {
     SetClientHeight(ExpandedClientHeight());
+    KeepPlace();
     toolBar1_->show();
     state_.FreezeState = FreezeStates::Frozen;
     UpdateStartDoneButton();
@@ -364,10 +368,20 @@ void TToolForm::PlaceTopRight() {
     move(g.x() + g.width() - frameGeometry().width(), g.y());
 }
 
+void TToolForm::KeepPlace() {
+    if (place_.x() < 0 || !IsSwaySession()) return;
+    PlaceOnSway(windowTitle(), place_);
+    // sway centres an XWayland window again when it maps it or it takes up a new
+    // size, and both reach sway after this request: ask again once they have.
+    for (int ms : {150, 500})
+        QTimer::singleShot(ms, this, [this] { PlaceOnSway(windowTitle(), place_); });
+}
+
 QPoint TToolForm::StoredPlace() const { return placeBeforeFreeze_ ? *placeBeforeFreeze_ : pos(); }
 
 bool TToolForm::FreezeScreen() {
-    if (!surface_) return false;
+    if (!surface_ || freezing_) return false;
+    const QScopedValueRollback<bool> busy(freezing_, true);
     // Chosen at each Start from the screens as they are now: a projector plugged
     // in since the last Start counts.
     QScreen* screen =
@@ -435,8 +449,10 @@ void TToolForm::StartFertigBtnClick() {
 
 void TToolForm::EndFreeze() {
     state_.FreezeState = FreezeStates::Finishing;
-    if (surface_ && surface_->isVisible()) surface_->close();
+    // Let go of the surface first: a Wayland compositor closes a window whose
+    // parent goes away, and closing the tool window ends the program.
     KeepAboveSurface(false);
+    if (surface_ && surface_->isVisible()) surface_->close();
     CollapseToolWindow();
     if (placeBeforeFreeze_) {
         move(*placeBeforeFreeze_);
@@ -498,6 +514,8 @@ void TToolForm::FormActivate() {
     PlaceTopRight();
     if (LoadSettings) LoadSettings(*this);
     ApplySettings();
+    place_ = pos();
+    KeepPlace();
     raise();
     if (ApplyInterfaceTexts) ApplyInterfaceTexts(*this);
     UpdateStartDoneButton();

@@ -142,6 +142,14 @@ private:
     // Set while the window sits at the top right of a screen frozen under the
     // pointer: the place it goes back to.
     std::optional<QPoint> placeBeforeFreeze_;
+    // A capture waits for the desktop portal in a local event loop; a timer or a
+    // queued event must not start a second freeze inside the first.
+    bool freezing_ = false;
+    // Where the window was placed at the first activation (top right, or the
+    // stored position); a compositor that places windows itself is asked to keep
+    // it there.
+    QPoint place_{-1, -1};
+    void KeepPlace();
 
     QPushButton* startFertigBtn_ = nullptr;
     QWidget* toolBar1_ = nullptr;

@@ -3,6 +3,8 @@ add_library(markora_platform_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ScreenChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Ticks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SwayPlacement.cpp
 )
 target_link_libraries(markora_platform_core PUBLIC markora_canvas Qt6::Gui)
 

@@ -4,10 +4,11 @@ class QWidget;
 
 namespace markora {
 
-// Marks window as belonging to owner (WM_TRANSIENT_FOR), or to nobody when owner
-// is null, on an X11 desktop; elsewhere nothing. Window managers keep such a
-// window above its owner, even when the owner covers the whole screen and has
-// the focus, which lifts it above ordinary "stay on top" windows.
+// Marks window as belonging to owner (WM_TRANSIENT_FOR on X11, the toplevel's
+// parent under Qt's wayland platform), or to nobody when owner is null.
+// Window managers and compositors keep such a window above its owner, even when
+// the owner covers the whole screen and has the focus, which lifts it above
+// ordinary "stay on top" windows; on Wayland it is the only way to stay above.
 void SetTransientFor(QWidget* window, QWidget* owner);
 
 } // namespace markora

@@ -14,6 +14,9 @@ PACKAGES=(
     cups printer-driver-cups-pdf libcups2-dev poppler-utils
     dbus at-spi2-core python3-gi gir1.2-atspi-2.0
     dpkg-dev lintian desktop-file-utils appstream man-db gzip
+    python3-dbus
+    sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire
+    grim wtype wl-clipboard qt6-wayland
 )
 
 missing=()

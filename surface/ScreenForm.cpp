@@ -1,6 +1,7 @@
 #include "surface/ScreenForm.h"
 
 #include "platform/ScreenCapture.h"
+#include "platform/Session.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -96,7 +98,17 @@ void TScreenForm::ShowCovering(const ScreenMetrics& m) {
     // Set explicitly: without a window manager, maximising gives a small window.
     setGeometry(area);
     img1_->setGeometry(0, 0, area.width(), area.height());
-    if (isVisible()) {
+    if (IsWaylandSession(ReadSessionEnvironment())) {
+        // Wayland compositors place windows themselves, and a tiling one fits a
+        // screen-sized window into its layout; only full screen covers the
+        // output there, XWayland included.
+        winId();
+        if (QScreen* screen = QGuiApplication::primaryScreen()) windowHandle()->setScreen(screen);
+        if (isVisible() && isFullScreen())
+            RepaintAll();
+        else
+            showFullScreen();
+    } else if (isVisible()) {
         RepaintAll();
     } else {
         show();

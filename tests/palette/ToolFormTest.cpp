@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace markora;
 
 namespace {
@@ -21,9 +23,13 @@ struct FakeCapture : IScreenCapture {
     Pixel colour = 0xff336699u;
     int calls = 0;
     ScreenMetrics asked;
+    // Runs inside the grab, as a timer or a queued event does while the portal's
+    // answer is awaited in a local event loop.
+    std::function<void()> whileGrabbing;
     bool Grab(const ScreenMetrics& screen, QString& error) override {
         ++calls;
         asked = screen;
+        if (whileGrabbing) whileGrabbing();
         if (fail) error = QStringLiteral("kein Bildschirm");
         return !fail;
     }
@@ -169,6 +175,15 @@ private slots:
         QVERIFY(!surface->isVisible());
         QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
         QVERIFY(tool->isVisible());
+    }
+
+    void noSecondFreezeStartsWhileTheCaptureWaits() {
+        capture->whileGrabbing = [this] { tool->StartFertigBtnClick(); };
+        tool->StartFertigBtnClick();
+        QCOMPARE(capture->calls, 1);
+        QCOMPARE(tool->State().FreezeState, FreezeStates::Frozen);
+        QVERIFY(surface->isVisible());
+        QVERIFY(errors.isEmpty());
     }
 
     void closingTheSurfaceOtherwiseEndsTheProgram() {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/ScreenCapture.h"
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace markora {
+
+// What one request to the desktop portal's Screenshot interface gave: the
+// address of the picture file, or why there is none.
+struct PortalAnswer {
+    bool Ok = false;
+    QString Uri;
+    QString Error; // German, for the "Fehler" box
+};
+
+// Asks org.freedesktop.portal.Screenshot for a picture of the desktop without
+// asking the user (interactive=false) and waits for the answer in a local event
+// loop that holds back all user input, so no second Start can begin meanwhile.
+// parentWindow is "x11:<hex id>" or empty.
+PortalAnswer RequestPortalScreenshot(const QDBusConnection& bus, const QString& parentWindow,
+                                     int timeoutMs);
+
+// The screen capture of Wayland sessions: there neither the X server of XWayland
+// nor Qt's grab sees the screen, the compositor hands it out through the portal.
+class PortalScreenCapture final : public IScreenCapture {
+public:
+    // The first use on some desktops asks the user once; 30 s leave time for that.
+    static constexpr int kDefaultTimeoutMs = 30000;
+
+    explicit PortalScreenCapture(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                 int timeoutMs = kDefaultTimeoutMs);
+
+    // The window the portal may place its questions over (the tool window).
+    void SetParentWindow(const QWidget* window) { parent_ = window; }
+
+    bool Grab(const ScreenMetrics& screen, QString& error) override;
+    void CopyTo(TBitmap& target) override;
+
+private:
+    QString ParentWindowHandle() const;
+
+    QDBusConnection bus_;
+    int timeoutMs_;
+    QPointer<const QWidget> parent_;
+    QImage shot_;
+};
+
+// Reads the picture file a portal answer names and deletes it: each request
+// writes a new file, in /tmp or in the user's picture folder. On failure error
+// says why and the result is null.
+QImage TakePortalPicture(const QString& uri, QString& error);
+
+// The bounding box of all screens in logical coordinates; the primary screen's
+// own rectangle where there is no GUI application.
+QRect DesktopLogicalRect(const ScreenMetrics& screen);
+
+// The capture for this session: the portal in a Wayland session, the X server's
+// shared memory with Qt's grab as fallback elsewhere.
+std::unique_ptr<IScreenCapture> MakeSessionCapture();
+
+} // namespace markora
