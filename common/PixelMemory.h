@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace markora {
+
+// Memory for screen-sized buffers (the pictures, the capture), populated in one
+// step when it is allocated. Touching fresh memory page by page costs about
+// 11 us a 4 KB page here, over 100 ms for a 4K screen; a mapping in 2 MB pages,
+// filled by one call to the kernel, costs a few milliseconds. Small buffers
+// come from the ordinary heap.
+struct PopulatedFree {
+    std::size_t Bytes = 0;
+    void operator()(void* p) const;
+};
+
+template <typename T> using PopulatedArray = std::unique_ptr<T[], PopulatedFree>;
+
+// At least `bytes` of writable memory, every page present; its contents are
+// unspecified. Throws std::bad_alloc when there is none. 0 bytes gives null.
+void* AllocatePopulated(std::size_t bytes);
+
+template <typename T> PopulatedArray<T> MakePopulatedArray(std::size_t count) {
+    const std::size_t bytes = count * sizeof(T);
+    return PopulatedArray<T>(static_cast<T*>(AllocatePopulated(bytes)), PopulatedFree{bytes});
+}
+
+} // namespace markora
