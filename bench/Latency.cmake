@@ -1,0 +1,8 @@
+# The user's waits on a real X server (bench_latency, run by latency_figures.sh):
+# start-up beside a bare Qt window (bench_bare_window), Start and Done.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb xcb-xtest)
+add_executable(bench_latency LatencyProbe.cpp)
+target_link_libraries(bench_latency PRIVATE PkgConfig::XCB_XTEST)
+add_executable(bench_bare_window BareWindow.cpp)
+target_link_libraries(bench_bare_window PRIVATE Qt6::Widgets)
