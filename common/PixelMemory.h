@@ -21,6 +21,15 @@ template <typename T> using PopulatedArray = std::unique_ptr<T[], PopulatedFree>
 // unspecified. Throws std::bad_alloc when there is none. 0 bytes gives null.
 void* AllocatePopulated(std::size_t bytes);
 
+// Populates `count` buffers of `bytes` each on a background thread, for the
+// AllocatePopulated calls to come: the first freeze then finds its pictures
+// ready. Even populated in one call, fresh memory costs a few hundred
+// milliseconds here when the virtual machine's host backs it for the first
+// time; spent at start-up, off the user's path, it costs the first Start
+// nothing. A call for that size waits for a buffer still being prepared
+// rather than populate a second one beside it. Later calls replace nothing.
+void PrepareBuffers(std::size_t bytes, int count);
+
 template <typename T> PopulatedArray<T> MakePopulatedArray(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
     return PopulatedArray<T>(static_cast<T*>(AllocatePopulated(bytes)), PopulatedFree{bytes});

@@ -1,5 +1,6 @@
 #include "palette/Program.h"
 
+#include "common/PixelMemory.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
@@ -13,6 +14,8 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace markora {
 
@@ -61,7 +64,17 @@ int RunProgram(int argc, char** argv) {
     // The first activation runs once the message loop shows the main form, even
     // where no window manager ever activates it; the short delay lets a window
     // manager frame the window first, so that it is placed frame and all.
-    QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
+    QTimer::singleShot(200, &tool, [&tool] {
+        tool.FormActivate();
+        // The three screen-sized pictures of the first freeze (the original,
+        // the undo snapshot, the drawing surface), populated in the background
+        // now that the tool window is up, so that the first Start is as quick
+        // as the later ones.
+        const ScreenMetrics m = PrimaryScreenMetrics();
+        PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
+                           sizeof(Pixel),
+                       3);
+    });
     return app.exec();
 }
 
