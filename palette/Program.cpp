@@ -64,12 +64,11 @@ int RunProgram(int argc, char** argv) {
     // The first activation runs once the message loop shows the main form, even
     // where no window manager ever activates it; the short delay lets a window
     // manager frame the window first, so that it is placed frame and all.
-    QTimer::singleShot(200, &tool, [&tool] {
-        tool.FormActivate();
-        // The three screen-sized pictures of the first freeze (the original,
-        // the undo snapshot, the drawing surface), populated in the background
-        // now that the tool window is up, so that the first Start is as quick
-        // as the later ones.
+    QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
+    // The three screen-sized pictures of the first freeze (the original, the
+    // undo snapshot, the drawing surface), populated in the background once the
+    // start-up is over, so that the first Start is as quick as the later ones.
+    QTimer::singleShot(kPrepareAfterStartMs, &tool, [] {
         const ScreenMetrics m = PrimaryScreenMetrics();
         PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
                            sizeof(Pixel),

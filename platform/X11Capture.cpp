@@ -31,12 +31,12 @@ class X11ShmCapture final : public IScreenCapture {
 public:
     explicit X11ShmCapture(std::unique_ptr<IScreenCapture> fallback)
         : fallback_(std::move(fallback)) {
-        // The segment is made and its pages touched soon after start-up, off the
+        // The segment is made and its pages touched once start-up is over, off the
         // user's path: the first touch of fresh memory costs hundreds of
         // milliseconds here, which the first Start would otherwise wait for
         // while the X server writes into it. Timers run only in the event loop,
         // which ends before the capture goes.
-        if (qApp) QTimer::singleShot(300, qApp, [this] { PrepareAhead(); });
+        if (qApp) QTimer::singleShot(kPrepareAfterStartMs, qApp, [this] { PrepareAhead(); });
     }
     ~X11ShmCapture() override { Release(); }
 
