@@ -269,13 +269,19 @@ class PieceDeflater {
         if (rc != Z_OK) ThrowZlibError(rc);
         piece.InputBytes = inputBytes;
         piece.Adler = adler32_z(adler32(0L, Z_NULL, 0), input, inputBytes);
-        Deflate(input, inputBytes, last ? Z_FINISH : Z_SYNC_FLUSH, piece.Deflated);
+        // Into the thread's own kept buffer, then copied out at its real size:
+        // a fresh piece-sized buffer for every piece would cost a page fault per
+        // 4 KB, more than the deflate saves on a second core.
+        const std::size_t used = Deflate(input, inputBytes, last ? Z_FINISH : Z_SYNC_FLUSH, out_);
+        piece.Deflated.assign(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(used));
     }
 
   private:
-    void Deflate(const std::uint8_t* data, std::size_t size, int flush,
-                 std::vector<std::uint8_t>& out) {
-        out.resize(std::min<std::size_t>(deflateBound(&z_, size), 1u << 30) + 64);
+    // Returns how many bytes of out it filled; out only ever grows.
+    std::size_t Deflate(const std::uint8_t* data, std::size_t size, int flush,
+                        std::vector<std::uint8_t>& out) {
+        const std::size_t bound = std::min<std::size_t>(deflateBound(&z_, size), 1u << 30) + 64;
+        if (out.size() < bound) out.resize(bound);
         std::size_t used = 0;
         for (;;) {
             if (out.size() - used < 4096) out.resize(out.size() * 2);
@@ -293,12 +299,13 @@ class PieceDeflater {
             // A flush is complete once deflate leaves output space unused.
             if (size == 0 && (flush == Z_FINISH ? rc == Z_STREAM_END : z_.avail_out != 0)) break;
         }
-        out.resize(used);
+        return used;
     }
 
     RowFilter filter_;
     std::size_t filteredRow_;
     std::vector<std::uint8_t> rows_;
+    std::vector<std::uint8_t> out_;
     z_stream z_;
 };
 
