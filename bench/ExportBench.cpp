@@ -1,6 +1,7 @@
 // Encoding a 3840 x 2160 screenshot-like picture, each writer beside its
-// reference in the same run: our PNG beside zlib's deflate alone on the same
-// filtered rows (the floor any PNG writer at these settings stands on), libpng
+// reference in the same run: our PNG (on every core, and on one) beside zlib's
+// deflate alone on one thread on the same filtered rows (the floor any
+// single-threaded PNG writer at these settings stands on), libpng
 // and QImage::save; our JPEG beside libjpeg driven directly with its defaults
 // at quality 99, and QImage::save.
 #include "output/JpegWriter.h"
@@ -102,12 +103,16 @@ class CountingSink final : public ByteSink {
     std::size_t Bytes = 0;
 };
 
+// state.range(0): threads, 0 for one per core as the program saves; 1 is the
+// single stream.
 void BM_PngOurs(benchmark::State& state) {
     const PixelView view = ScreenshotView();
     std::size_t bytes = 0;
+    PngDeflateSplit split;
+    split.Threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
         CountingSink sink;
-        WritePng(view, sink);
+        WritePng(view, sink, split);
         bytes = sink.Bytes;
     }
     state.counters["MB"] = bytes / 1e6;
@@ -298,7 +303,7 @@ void BM_JpegLibjpegReference(benchmark::State& state) {
 #define EXPORT_BENCH(b)                                                                            \
     b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)
 
-EXPORT_BENCH(BENCHMARK(BM_PngOurs));
+EXPORT_BENCH(BENCHMARK(BM_PngOurs)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime());
 EXPORT_BENCH(BENCHMARK(BM_PngFloorDeflateOnly));
 #ifdef MARKORA_BENCH_LIBPNG
 EXPORT_BENCH(BENCHMARK(BM_PngLibpng)->Arg(1)->ArgName("defaultStrategy"));

@@ -3,6 +3,8 @@
 # and 3840x2160 under Xvfb, bench_capture (ours beside raw XShm and Qt's grab)
 # and freeze_figures.sh (program start, Start to surface, memory after a
 # freeze), plus what the resident memory after the freeze is made of.
+# The start-up and Start figures here are polled every 100 ms; for precise ones
+# (half-millisecond steps, beside a bare Qt window) see latency_figures.sh.
 # Usage: bench/run_figures.sh [BUILD_DIR]   (default build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."

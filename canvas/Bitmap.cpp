@@ -15,7 +15,12 @@ void TBitmap::SetSize(int width, int height) {
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    pixels_.reset(count ? new Pixel[count] : nullptr);
+    // The old buffer goes first: two screen-sized ones at once are not needed.
+    // Should the new one fail, the picture is left empty, not dangling.
+    image_ = QImage();
+    pixels_.reset();
+    width_ = height_ = 0;
+    pixels_ = MakePopulatedArray<Pixel>(count);
     width_ = width;
     height_ = height;
     std::fill_n(pixels_.get(), count, kOpaque);

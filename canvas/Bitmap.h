@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PixelMemory.h"
 #include "common/PixelView.h"
 #include "common/Types.h"
 
@@ -15,8 +16,10 @@ class TCanvas;
 // The pixel buffer is kept across SetSize and Assign as long as the size stays the
 // same: a screen-sized buffer costs far more to allocate and first touch than to
 // copy into, and the three screen pictures are refilled at every freeze and press.
+// A new buffer comes populated in one step (PixelMemory.h), so even the first
+// freeze does not pay for touching it page by page.
 class TBitmap {
-public:
+  public:
     TBitmap();
     ~TBitmap();
     TBitmap(const TBitmap&) = delete;
@@ -50,11 +53,11 @@ public:
     TCanvas& Canvas() { return *canvas_; }
     const TCanvas& Canvas() const { return *canvas_; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     int depth_ = 24;
-    std::unique_ptr<Pixel[]> pixels_;
+    PopulatedArray<Pixel> pixels_;
     QImage image_;
     std::unique_ptr<TCanvas> canvas_;
 };

@@ -14,7 +14,7 @@ add_library(markora_encoders STATIC
   PictureFile.cpp
 )
 target_include_directories(markora_encoders PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(markora_encoders PUBLIC markora_common PRIVATE ZLIB::ZLIB JPEG::JPEG)
+target_link_libraries(markora_encoders PUBLIC markora_common PRIVATE ZLIB::ZLIB JPEG::JPEG Threads::Threads)
 
 add_library(markora_export STATIC
   SaveCommand.cpp

@@ -1,5 +1,6 @@
 #include "palette/Program.h"
 
+#include "common/PixelMemory.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
@@ -16,6 +17,8 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace markora {
 
@@ -75,6 +78,15 @@ int RunProgram(int argc, char** argv) {
     // where no window manager ever activates it; the short delay lets a window
     // manager frame the window first, so that it is placed frame and all.
     QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
+    // The three screen-sized pictures of the first freeze (the original, the
+    // undo snapshot, the drawing surface), populated in the background once the
+    // start-up is over, so that the first Start is as quick as the later ones.
+    QTimer::singleShot(kPrepareAfterStartMs, &tool, [] {
+        const ScreenMetrics m = PrimaryScreenMetrics();
+        PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
+                           sizeof(Pixel),
+                       3);
+    });
     return app.exec();
 }
 

@@ -37,6 +37,11 @@ public:
     }
 };
 
+// How long after the program starts the memory of the first freeze is
+// prepared in the background: late enough to leave the cores to the start-up
+// (about 300 ms on a loaded machine), early enough for a user's first Start.
+constexpr int kPrepareAfterStartMs = 800;
+
 // Through Qt's screen grab of the screen the metrics describe.
 std::unique_ptr<IScreenCapture> MakeQtScreenCapture();
 

@@ -11,7 +11,11 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <QTimer>
+
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace markora {
 
@@ -28,7 +32,14 @@ int CatchXError(Display*, XErrorEvent* e) {
 class X11ShmCapture final : public IScreenCapture {
 public:
     explicit X11ShmCapture(std::unique_ptr<IScreenCapture> fallback)
-        : fallback_(std::move(fallback)) {}
+        : fallback_(std::move(fallback)) {
+        // The segment is made and its pages touched once start-up is over, off the
+        // user's path: the first touch of fresh memory costs hundreds of
+        // milliseconds here, which the first Start would otherwise wait for
+        // while the X server writes into it. Timers run only in the event loop,
+        // which ends before the capture goes.
+        if (qApp) QTimer::singleShot(kPrepareAfterStartMs, qApp, [this] { PrepareAhead(); });
+    }
     ~X11ShmCapture() override { Release(); }
 
     bool Grab(const ScreenMetrics& screen, QString& error) override {
@@ -97,6 +108,7 @@ private:
         const TRect r = CaptureRectOnRoot(screen, rootWidth_, rootHeight_);
         if (r.IsEmpty()) return Read::OffTheRoot;
         if (!Prepare(display, r.Width(), r.Height())) return Read::Refused;
+        FinishTouching(); // the server must not write while the toucher still does
 
         auto* old = XSetErrorHandler(CatchXError);
         g_xError = 0;
@@ -151,7 +163,46 @@ private:
         return true;
     }
 
+    void PrepareAhead() {
+        auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        Display* display = x11 ? x11->display() : nullptr;
+        if (!display || !XShmQueryExtension(display) || image_) return;
+        const ScreenMetrics m = PrimaryScreenMetrics();
+        if (m.Width <= 0 || m.Height <= 0 || !Prepare(display, m.Width, m.Height)) return;
+        // A first read of the whole screen into the segment, on a connection
+        // of its own in a thread, so that the X server's first touch of every
+        // page happens now (each side of a shared segment pays its own fault
+        // per page). The segment's id is the server's, usable from any
+        // connection.
+        const QByteArray name = DisplayString(display);
+        XImage* image = image_;
+        try {
+            toucher_ = std::thread([name, image] {
+                Display* own = XOpenDisplay(name.constData());
+                if (!own) return;
+                auto* old = XSetErrorHandler(CatchXError);
+                XShmGetImage(own, DefaultRootWindow(own), image, 0, 0, AllPlanes);
+                XSync(own, False);
+                XSetErrorHandler(old);
+                XCloseDisplay(own);
+                // And our side's first touch of every page, which the copy into
+                // the picture would otherwise pay for.
+                const volatile char* data = image->data;
+                const std::size_t bytes = std::size_t(image->bytes_per_line) * image->height;
+                for (std::size_t i = 0; i < bytes; i += 4096)
+                    (void)data[i];
+            });
+        } catch (const std::system_error&) {
+            // no thread: the first grab pays for the first touch instead
+        }
+    }
+
+    void FinishTouching() {
+        if (toucher_.joinable()) toucher_.join();
+    }
+
     void Release() {
+        FinishTouching();
         if (!image_) return;
         XShmDetach(display_, &shm_);
         XSync(display_, False);
@@ -175,6 +226,7 @@ private:
     XShmSegmentInfo shm_{};
     bool broken_ = false;
     bool fromFallback_ = false;
+    std::thread toucher_;
 };
 
 } // namespace

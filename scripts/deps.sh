@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxext-dev
     zlib1g-dev libjpeg62-turbo-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick
+    xvfb xauth openbox xdotool xclip x11-utils x11-xserver-utils imagemagick libxcb-xtest0-dev
     fonts-liberation2 fonts-dejavu-core file
     cups printer-driver-cups-pdf libcups2-dev poppler-utils
     dbus at-spi2-core python3-gi gir1.2-atspi-2.0

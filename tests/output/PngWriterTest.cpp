@@ -116,14 +116,13 @@ struct PngCase {
     int ColorType; // expected IHDR colour type
 };
 
-class PngLayout : public ::testing::TestWithParam<PngCase> {};
-
-TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
-    const PngCase& c = GetParam();
-    VectorSink sink;
-    WritePng(c.Picture.View(), sink);
-    const std::vector<Chunk> chunks = WalkChunks(sink.Bytes);
-    ASSERT_GE(chunks.size(), 3u);
+// Checks everything about a written file that does not depend on how the
+// rows were deflated, and returns the zlib stream from its IDAT chunks.
+std::vector<std::uint8_t> CheckFileAndRows(const PngCase& c,
+                                           const std::vector<std::uint8_t>& file) {
+    const std::vector<Chunk> chunks = WalkChunks(file);
+    EXPECT_GE(chunks.size(), 3u);
+    if (chunks.size() < 3) return {};
 
     // Order: IHDR, PLTE only for palette pictures, one or more IDAT, IEND; nothing else.
     std::string order;
@@ -135,7 +134,8 @@ TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
     EXPECT_TRUE(chunks.back().Data.empty());
 
     const std::vector<std::uint8_t>& ihdr = chunks[0].Data;
-    ASSERT_EQ(ihdr.size(), 13u);
+    EXPECT_EQ(ihdr.size(), 13u);
+    if (ihdr.size() != 13) return {};
     EXPECT_EQ(BigEndian32(&ihdr[0]), std::uint32_t(c.Picture.Width));
     EXPECT_EQ(BigEndian32(&ihdr[4]), std::uint32_t(c.Picture.Height));
     EXPECT_EQ(ihdr[8], c.BitDepth);
@@ -147,8 +147,8 @@ TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
     if (c.ColorType == 3) {
         const std::vector<std::uint8_t>& plte = chunks[1].Data;
         const std::size_t entries = std::size_t(1) << c.BitDepth;
-        ASSERT_EQ(plte.size(), 3 * entries);
-        for (std::size_t i = 0; i < entries; ++i) {
+        EXPECT_EQ(plte.size(), 3 * entries);
+        for (std::size_t i = 0; i < entries && 3 * i + 2 < plte.size(); ++i) {
             const Pixel expected =
                 i < c.Picture.Palette.size() ? c.Picture.Palette[i] & 0xffffffu : 0u;
             const Pixel written =
@@ -171,27 +171,43 @@ TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
     EXPECT_LE(sizes.back(), 65535u);
 
     // zlib header: FLEVEL 1 is what zlib writes for levels 2 to 5.
-    ASSERT_GE(stream.size(), 2u);
+    EXPECT_GE(stream.size(), 2u);
+    if (stream.size() < 2) return {};
     EXPECT_EQ(stream[0], 0x78);
     EXPECT_EQ(stream[1] >> 6, 1);
 
+    // Inflate also checks the stream's Adler-32.
     const std::vector<std::uint8_t> expectedRows = ExpectedFilteredRows(c.Picture, c.BitDepth);
     const std::vector<std::uint8_t> rows = Inflate(stream, expectedRows.size());
-    ASSERT_EQ(rows.size(), expectedRows.size());
+    EXPECT_EQ(rows.size(), expectedRows.size());
+    if (rows.size() != expectedRows.size()) return stream;
     const std::size_t rowSize = expectedRows.size() / c.Picture.Height;
     for (int y = 0; y < c.Picture.Height; ++y)
         EXPECT_EQ(rows[y * rowSize], 1) << "filter of row " << y;
     EXPECT_EQ(rows, expectedRows);
+    return stream;
+}
+
+std::vector<std::uint8_t> ZlibLevel5(const PngCase& c) {
+    const std::vector<std::uint8_t> rows = ExpectedFilteredRows(c.Picture, c.BitDepth);
+    std::vector<std::uint8_t> reference(compressBound(rows.size()));
+    uLongf referenceSize = reference.size();
+    EXPECT_EQ(compress2(reference.data(), &referenceSize, rows.data(), rows.size(), 5), Z_OK);
+    reference.resize(referenceSize);
+    return reference;
+}
+
+class PngLayout : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngLayout, ChunksStreamRowsAndPixelsAreRight) {
+    const PngCase& c = GetParam();
+    VectorSink sink;
+    WritePng(c.Picture.View(), sink);
+    const std::vector<std::uint8_t> stream = CheckFileAndRows(c, sink.Bytes);
 
     // Level 5 with the default strategy, nothing else: zlib's own one-shot
     // compression of the same rows gives the same stream byte for byte.
-    std::vector<std::uint8_t> reference(compressBound(expectedRows.size()));
-    uLongf referenceSize = reference.size();
-    ASSERT_EQ(
-        compress2(reference.data(), &referenceSize, expectedRows.data(), expectedRows.size(), 5),
-        Z_OK);
-    reference.resize(referenceSize);
-    EXPECT_TRUE(reference == stream) << "IDAT data differs from zlib level 5";
+    EXPECT_TRUE(ZlibLevel5(c) == stream) << "IDAT data differs from zlib level 5";
 }
 
 TestPicture WidenedPicture(TestPicture p, int depth) {
@@ -228,6 +244,56 @@ INSTANTIATE_TEST_SUITE_P(
                       // Depth 3 has no PNG size of its own: 4 bits.
                       PngCase{"palette3BitAs4Bit", PalettePicture(5, 2, 3, 8), 4, 3}),
     [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.Name); });
+
+// Rows that repeat every seven rows: deflate finds most of each row again
+// seven rows back, so a piece's matches reach into the rows before it, where
+// only a correct dictionary gives the decoder the same bytes.
+TestPicture RepeatingRows(int width, int height) {
+    const TestPicture noise = NoisePicture(width, 7);
+    TestPicture p(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.At(x, y) = noise.At(x, y % 7);
+    return p;
+}
+
+struct PiecesCase {
+    const char* Name;
+    PngCase Png;
+    std::size_t PieceBytes; // rounded down to whole rows, at least one
+    int Threads;
+};
+
+class PngPieces : public ::testing::TestWithParam<PiecesCase> {};
+
+// The rows deflated in pieces on several threads and joined: a valid file
+// with the same rows, but not the single stream's bytes (which would mean the
+// pieces were never taken).
+TEST_P(PngPieces, JoinedStreamDecodesToTheSameRows) {
+    const PiecesCase& c = GetParam();
+    VectorSink sink;
+    WritePng(c.Png.Picture.View(), sink, PngDeflateSplit{c.PieceBytes, c.Threads});
+    const std::vector<std::uint8_t> stream = CheckFileAndRows(c.Png, sink.Bytes);
+    EXPECT_FALSE(ZlibLevel5(c.Png) == stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PngPieces,
+    ::testing::Values(
+        // One row per piece: the dictionary is cut to deflate's 32 KB window.
+        PiecesCase{"rgbRowPerPiece", {"", RepeatingRows(301, 223), 8, 2}, 1, 3},
+        // Rows wider than the window: the dictionary is the end of one row.
+        PiecesCase{"rgbRowsWiderThanWindow", {"", RepeatingRows(12000, 9), 8, 2}, 1, 2},
+        // Ten rows per piece and a last piece of one row.
+        PiecesCase{"rgbShortLastPiece", {"", RepeatingRows(50, 101), 8, 2}, 151 * 10, 2},
+        // Four IDAT chunks of noise, so piece ends fall inside chunks.
+        PiecesCase{"rgbNoiseSeveralIdatChunks", {"", NoisePicture(301, 223), 8, 2}, 40000, 2},
+        // More threads than pieces.
+        PiecesCase{"rgbTwoPieces", {"", RepeatingRows(40, 2), 8, 2}, 1, 8},
+        // Each thread has its own palette lookup.
+        PiecesCase{"palette1Bit", {"", PalettePicture(13, 300, 1, 2), 1, 3}, 21, 3},
+        PiecesCase{"palette8Bit", {"", PalettePicture(33, 90, 8, 256), 8, 3}, 34 * 4, 2}),
+    [](const ::testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace markora

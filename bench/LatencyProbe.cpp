@@ -1,0 +1,315 @@
+// Times the program as a user meets it, on the X server in $DISPLAY: program
+// start to the tool window on screen, a click on Start to the drawing surface on
+// screen (the first and later ones), and a click on Done to the surface gone.
+// Input goes in through XTest; "on screen" is the window's map state turning
+// viewable, read after every X event and at least every half millisecond, with
+// all windows asked in one round trip. A bare Qt program (bench_bare_window) is
+// started alternately with ours as the reference for the start-up time.
+//
+// Usage: bench_latency [RUNS] BARE_PROGRAM MARKORA_PROGRAM
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+struct WindowState {
+    bool Viewable = false;
+    int Width = 0, Height = 0;
+    int X = 0, Y = 0; // on the root window
+};
+
+class XProbe {
+  public:
+    XProbe() {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_)) throw std::runtime_error("cannot open the display");
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, screen_->root, XCB_CW_EVENT_MASK, &mask);
+        pidAtom_ = Atom("_NET_WM_PID");
+        xcb_flush(c_);
+    }
+    ~XProbe() { xcb_disconnect(c_); }
+
+    // A new client gets the resource ids of one that has left: every window's
+    // owner is asked again.
+    void ForgetOwners() {
+        for (auto& w : windows_)
+            w.second = 0;
+    }
+
+    int ScreenWidth() const { return screen_->width_in_pixels; }
+    int ScreenHeight() const { return screen_->height_in_pixels; }
+
+    // Waits until pred holds for some window of process pid; returns the window's
+    // state, or nothing after timeoutMs.
+    template <typename Pred>
+    std::optional<WindowState> WaitFor(pid_t pid, Pred pred, double timeoutMs) {
+        std::optional<WindowState> w;
+        Wait(timeoutMs, [&] { return (w = Find(pid, pred)).has_value(); });
+        return w;
+    }
+
+    // Waits until pred holds for no window of process pid; false after timeoutMs.
+    template <typename Pred> bool WaitForNone(pid_t pid, Pred pred, double timeoutMs) {
+        return Wait(timeoutMs, [&] { return !Find(pid, pred); });
+    }
+
+    template <typename Done> bool Wait(double timeoutMs, Done done) {
+        const auto start = Clock::now();
+        for (;;) {
+            Drain();
+            if (done()) return true;
+            if (MsSince(start) > timeoutMs) return false;
+            pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+            // 0.5 ms: poll's own unit is 1 ms, so wait in ppoll's nanoseconds.
+            timespec half{0, 500000};
+            ppoll(&p, 1, &half, nullptr);
+        }
+    }
+
+    void Click(int x, int y) {
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root, x, y, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_aux_sync();
+    }
+
+  private:
+    void xcb_aux_sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+    xcb_atom_t Atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_NONE;
+        free(r);
+        return a;
+    }
+
+    void Drain() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const int type = e->response_type & 0x7f;
+            // A window may also come to the root from elsewhere (Qt re-creates
+            // or re-parents one when its flags change).
+            if (type == XCB_CREATE_NOTIFY)
+                windows_.emplace(reinterpret_cast<xcb_create_notify_event_t*>(e)->window, 0);
+            else if (type == XCB_REPARENT_NOTIFY)
+                windows_.emplace(reinterpret_cast<xcb_reparent_notify_event_t*>(e)->window, 0);
+            else if (type == XCB_MAP_NOTIFY)
+                windows_.emplace(reinterpret_cast<xcb_map_notify_event_t*>(e)->window, 0);
+            else if (type == XCB_DESTROY_NOTIFY)
+                windows_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window);
+            free(e);
+        }
+        if (xcb_connection_has_error(c_)) throw std::runtime_error("lost the display");
+    }
+
+    // Every known window asked at once: attributes, geometry and, until known,
+    // its process.
+    template <typename Pred> std::optional<WindowState> Find(pid_t pid, Pred pred) {
+        struct Ask {
+            xcb_window_t W;
+            xcb_get_window_attributes_cookie_t A;
+            xcb_get_geometry_cookie_t G;
+            xcb_translate_coordinates_cookie_t T;
+            xcb_get_property_cookie_t P;
+            bool AskPid;
+        };
+        std::vector<Ask> asks;
+        for (auto& [w, owner] : windows_) {
+            Ask a{w,
+                  xcb_get_window_attributes(c_, w),
+                  xcb_get_geometry(c_, w),
+                  xcb_translate_coordinates(c_, w, screen_->root, 0, 0),
+                  {},
+                  owner == 0};
+            if (a.AskPid) a.P = xcb_get_property(c_, 0, w, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
+            asks.push_back(a);
+        }
+        std::optional<WindowState> found;
+        for (const Ask& a : asks) {
+            auto* attr = xcb_get_window_attributes_reply(c_, a.A, nullptr);
+            auto* geo = xcb_get_geometry_reply(c_, a.G, nullptr);
+            auto* tr = xcb_translate_coordinates_reply(c_, a.T, nullptr);
+            if (a.AskPid) {
+                auto* prop = xcb_get_property_reply(c_, a.P, nullptr);
+                if (prop && xcb_get_property_value_length(prop) == 4)
+                    windows_[a.W] = *static_cast<uint32_t*>(xcb_get_property_value(prop));
+                free(prop);
+            }
+            if (!attr) windows_.erase(a.W); // gone; its destruction went to its frame
+            if (attr && geo && tr && !found && windows_[a.W] == static_cast<uint32_t>(pid)) {
+                WindowState s{attr->map_state == XCB_MAP_STATE_VIEWABLE, geo->width, geo->height,
+                              tr->dst_x, tr->dst_y};
+                if (pred(s)) found = s;
+            }
+            free(attr);
+            free(geo);
+            free(tr);
+        }
+        return found;
+    }
+
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_;
+    xcb_atom_t pidAtom_;
+    std::map<xcb_window_t, uint32_t> windows_; // window -> its _NET_WM_PID, 0 unknown
+};
+
+pid_t Spawn(const char* program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) throw std::runtime_error("fork failed");
+    return pid;
+}
+
+void End(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status;
+    waitpid(pid, &status, 0);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Settle(XProbe&, int ms) {
+    usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
+constexpr double kTimeoutMs = 30000;
+constexpr double kRetryMs = 5000;
+const int kFirstStartAfterMs =
+    getenv("BENCH_LATENCY_FIRST_AFTER_MS") ? atoi(getenv("BENCH_LATENCY_FIRST_AFTER_MS")) : 2000;
+constexpr int kToolWidth = 52;
+
+double StartUp(XProbe& x, const char* program, pid_t& pid, WindowState& tool) {
+    x.ForgetOwners();
+    const auto t0 = Clock::now();
+    pid = Spawn(program);
+    auto w = x.WaitFor(
+        pid, [](const WindowState& s) { return s.Viewable && s.Width == kToolWidth; }, kTimeoutMs);
+    const double ms = MsSince(t0);
+    if (!w) throw std::runtime_error(std::string(program) + ": no tool window");
+    tool = *w;
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s [RUNS] BARE_PROGRAM MARKORA_PROGRAM\n", argv[0]);
+        return 2;
+    }
+    const int runs = argc > 3 ? atoi(argv[1]) : 5;
+    const char* bare = argv[argc - 2];
+    const char* markora = argv[argc - 1];
+    try {
+        XProbe x;
+        const int sw = x.ScreenWidth(), sh = x.ScreenHeight();
+        auto surfaceShown = [&](const WindowState& s) {
+            return s.Viewable && s.Width == sw && s.Height == sh;
+        };
+        auto toolShown = [](const WindowState& s) { return s.Viewable && s.Width == kToolWidth; };
+        std::vector<double> bareStart, ourStart, firstStart, laterStart, done;
+        for (int run = 0; run < runs; ++run) {
+            // Alternately which one goes first, so neither always meets a warmer cache.
+            for (int turn = 0; turn < 2; ++turn) {
+                pid_t pid;
+                WindowState tool;
+                if ((run + turn) % 2 == 0) {
+                    bareStart.push_back(StartUp(x, bare, pid, tool));
+                    End(pid);
+                    printf("run %d bare: start %.1f ms\n", run + 1, bareStart.back());
+                    continue;
+                }
+                ourStart.push_back(StartUp(x, markora, pid, tool));
+                // A user reaches for Start a moment after the window shows; the
+                // program prepares the first freeze's memory meanwhile.
+                Settle(x, kFirstStartAfterMs);
+                // The Start/Done button fills the top of the 52-pixel-wide tool
+                // window, which moves to the top right corner after it shows.
+                auto clickStartDone = [&] {
+                    const auto t = x.WaitFor(pid, toolShown, kTimeoutMs);
+                    if (!t) throw std::runtime_error("the tool window went away");
+                    const auto clicked = Clock::now();
+                    x.Click(t->X + kToolWidth / 2, t->Y + 11);
+                    return clicked;
+                };
+                std::vector<double> starts;
+                // A click that a loaded machine delivers while the window is
+                // still moving can miss; it is repeated and that figure left out.
+                auto clickUntil = [&](auto reached, const char* what) -> double {
+                    for (int attempt = 0; attempt < 3; ++attempt) {
+                        const auto t = clickStartDone();
+                        if (reached(kRetryMs)) return attempt == 0 ? MsSince(t) : -1;
+                    }
+                    if (getenv("BENCH_LATENCY_SHOT"))
+                        system("import -window root \"$BENCH_LATENCY_SHOT\"");
+                    throw std::runtime_error(what);
+                };
+                for (int press = 0; press < 3; ++press) {
+                    starts.push_back(clickUntil(
+                        [&](double ms) { return x.WaitFor(pid, surfaceShown, ms).has_value(); },
+                        "no drawing surface after Start"));
+                    Settle(x, 400);
+                    const double d =
+                        clickUntil([&](double ms) { return x.WaitForNone(pid, surfaceShown, ms); },
+                                   "the drawing surface stayed after Done");
+                    if (d >= 0) done.push_back(d);
+                    Settle(x, 400);
+                }
+                for (int press = 0; press < 3; ++press)
+                    if (starts[press] >= 0)
+                        (press == 0 ? firstStart : laterStart).push_back(starts[press]);
+                End(pid);
+                printf("run %d ours: start %.1f ms, Start %.1f / %.1f / %.1f ms (-1: click "
+                       "repeated)\n",
+                       run + 1, ourStart.back(), starts[0], starts[1], starts[2]);
+            }
+            fflush(stdout);
+        }
+        const double b = Median(bareStart), o = Median(ourStart);
+        const double f = Median(firstStart), l = Median(laterStart);
+        printf("screen %dx%d, medians of %d fresh starts each, ours and the bare Qt window "
+               "alternately\n",
+               sw, sh, runs);
+        printf("program start to tool window: ours %.1f ms, bare Qt %.1f ms, ratio %.2fx\n", o, b,
+               o / b);
+        printf("Start to surface: first %.1f ms, later %.1f ms, ratio %.2fx\n", f, l, f / l);
+        printf("Done to surface gone: %.1f ms\n", Median(done));
+    } catch (const std::exception& e) {
+        fprintf(stderr, "bench_latency: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

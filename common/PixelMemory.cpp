@@ -1,0 +1,133 @@
+#include "common/PixelMemory.h"
+
+#include <sys/mman.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace markora {
+namespace {
+
+// Below this the heap is cheaper than a mapping of its own.
+constexpr std::size_t kMapAtLeast = 1u << 20;
+constexpr std::size_t kHugePage = 2u << 20;
+
+std::size_t RoundUp(std::size_t bytes, std::size_t to) {
+    return (bytes + to - 1) / to * to;
+}
+
+void* MapPopulated(std::size_t bytes);
+
+// Buffers prepared ahead, all of one size. Never destroyed: a preparing thread
+// may still run while the program ends.
+struct Prepared {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::size_t Bytes = 0; // rounded to whole huge pages
+    int Pending = 0;
+    std::vector<void*> Ready;
+};
+
+Prepared& PreparedBuffers() {
+    static Prepared& prepared = *new Prepared;
+    return prepared;
+}
+
+void* TakePrepared(std::size_t bytes) {
+    Prepared& p = PreparedBuffers();
+    std::unique_lock lock(p.Lock);
+    if (p.Bytes != RoundUp(bytes, kHugePage)) return nullptr;
+    p.Changed.wait(lock, [&] { return !p.Ready.empty() || p.Pending == 0; });
+    if (p.Ready.empty()) return nullptr;
+    void* buffer = p.Ready.back();
+    p.Ready.pop_back();
+    return buffer;
+}
+
+} // namespace
+
+void PrepareBuffers(std::size_t bytes, int count) {
+    if (bytes < kMapAtLeast || count <= 0) return;
+    Prepared& p = PreparedBuffers();
+    {
+        std::lock_guard lock(p.Lock);
+        if (p.Bytes != 0) return;
+        p.Bytes = RoundUp(bytes, kHugePage);
+        p.Pending = count;
+    }
+    try {
+        std::thread([&p, bytes, count] {
+            for (int i = 0; i < count; ++i) {
+                void* buffer = nullptr;
+                try {
+                    buffer = MapPopulated(bytes);
+                } catch (const std::bad_alloc&) {
+                }
+                std::lock_guard lock(p.Lock);
+                if (buffer) p.Ready.push_back(buffer);
+                --p.Pending;
+                p.Changed.notify_all();
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        std::lock_guard lock(p.Lock);
+        p.Pending = 0;
+    }
+}
+
+void* AllocatePopulated(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+    if (bytes < kMapAtLeast) {
+        void* p = std::malloc(bytes);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    if (void* prepared = TakePrepared(bytes)) return prepared;
+    return MapPopulated(bytes);
+}
+
+namespace {
+
+void* MapPopulated(std::size_t bytes) {
+    // Whole 2 MB pages at a 2 MB boundary: the kernel can then back all of it
+    // with huge pages where it offers them (transparent huge pages in "madvise"
+    // mode here). The surplus before the boundary is given back at once.
+    const std::size_t size = RoundUp(bytes, kHugePage);
+    const std::size_t mapped = size + kHugePage;
+    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    auto* base = static_cast<char*>(raw);
+    char* aligned =
+        reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(base), kHugePage));
+    if (aligned > base) munmap(base, static_cast<std::size_t>(aligned - base));
+    const std::size_t tail = static_cast<std::size_t>(base + mapped - (aligned + size));
+    if (tail > 0) munmap(aligned + size, tail);
+    madvise(aligned, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    // One call faults in every page, writable. Kernels before 5.14 refuse it;
+    // then the pages are touched here, which with huge pages is still one fault
+    // per 2 MB.
+    if (madvise(aligned, size, MADV_POPULATE_WRITE) == 0) return aligned;
+#endif
+    for (std::size_t i = 0; i < size; i += 4096)
+        aligned[i] = 0;
+    return aligned;
+}
+
+} // namespace
+
+void PopulatedFree::operator()(void* p) const {
+    if (!p) return;
+    if (Bytes < kMapAtLeast)
+        std::free(p);
+    else
+        munmap(p, RoundUp(Bytes, kHugePage));
+}
+
+} // namespace markora
