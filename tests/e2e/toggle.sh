@@ -82,7 +82,8 @@ note "the stored AutoOpen is unchanged"
 # Closing the tool window writes the settings: a click gives it the focus,
 # Alt+F4 asks openbox to close it.
 INI=$HOME/.config/Velmonta/Markora.ini
-[ -e "$INI" ] && fail "settings written before the close"
+# The file itself exists from the first activation on; its values come only at the close.
+grep -q "=" "$INI" 2>/dev/null && fail "settings written before the close"
 id=$(tool_window_id)
 read -r tx ty < <(window_origin "$id")
 xdotool mousemove $((tx + 26)) $((ty + 11)) click 1
