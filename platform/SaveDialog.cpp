@@ -25,36 +25,44 @@ QStringList NameFiltersFromDialogFilter(const QString& filter) {
     return result;
 }
 
-QtSaveDialog::QtSaveDialog(QWidget* parent) : dialog_(std::make_unique<QFileDialog>(parent)) {
-    dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    dialog_->setFileMode(QFileDialog::AnyFile);
-    dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog_->setWindowTitle(QString::fromUtf8(kDefaultTitle));
-    dialog_->setNameFilters(NameFiltersFromDialogFilter(QString::fromUtf8(kDefaultFilter)));
-    dialog_->setDefaultSuffix(QString::fromUtf8(kDefaultExt));
-    lastFilter_ = dialog_->nameFilters().value(0);
-}
+QtSaveDialog::QtSaveDialog(QWidget* parent)
+    : parent_(parent), title_(QString::fromUtf8(kDefaultTitle)),
+      lastFilter_(NameFiltersFromDialogFilter(QString::fromUtf8(kDefaultFilter)).value(0)) {}
 
 QtSaveDialog::~QtSaveDialog() = default;
 
+QFileDialog* QtSaveDialog::Dialog() {
+    if (dialog_) return dialog_.get();
+    dialog_ = std::make_unique<QFileDialog>(parent_);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog_->setWindowTitle(title_);
+    dialog_->setNameFilters(NameFiltersFromDialogFilter(QString::fromUtf8(kDefaultFilter)));
+    dialog_->setDefaultSuffix(QString::fromUtf8(kDefaultExt));
+    return dialog_.get();
+}
+
 void QtSaveDialog::SetTitle(const QString& title) {
-    dialog_->setWindowTitle(title);
+    title_ = title;
+    if (dialog_) dialog_->setWindowTitle(title);
 }
 
 QString QtSaveDialog::Title() const {
-    return dialog_->windowTitle();
+    return title_;
 }
 
 std::optional<std::string> QtSaveDialog::Execute() {
     // A cancelled use may have changed name and type in the dialog; the next use
     // starts from the last successful one.
-    dialog_->selectNameFilter(lastFilter_);
-    dialog_->selectFile(lastFile_);
-    if (dialog_->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog_->selectedFiles();
+    QFileDialog* dialog = Dialog();
+    dialog->selectNameFilter(lastFilter_);
+    dialog->selectFile(lastFile_);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
     lastFile_ = files.first();
-    lastFilter_ = dialog_->selectedNameFilter();
+    lastFilter_ = dialog->selectedNameFilter();
     return lastFile_.toStdString();
 }
 

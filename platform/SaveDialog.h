@@ -21,6 +21,9 @@ QStringList NameFiltersFromDialogFilter(const QString& filter);
 // whole life of the tool window, so that each use starts from the file name and
 // file type of the last successful one. It asks before an existing file is
 // replaced and completes a name typed without extension with DefaultExt.
+// The file dialog itself is made at the first use: once made, it lists and
+// watches its folder and sniffs the type of every file in it on the GUI thread,
+// work that start-up and drawing should not pay for when nobody saves.
 class QtSaveDialog final : public ISaveDialog {
   public:
     static constexpr const char* kDefaultTitle = "Bildschirminhalt speichern";
@@ -37,10 +40,12 @@ class QtSaveDialog final : public ISaveDialog {
     void SetTitle(const QString& title);
     QString Title() const;
 
-    // The dialog itself, for tests that drive it.
-    QFileDialog* Dialog() const { return dialog_.get(); }
+    // The dialog itself (made now if it is not yet), for tests that drive it.
+    QFileDialog* Dialog();
 
   private:
+    QWidget* parent_;
+    QString title_;
     std::unique_ptr<QFileDialog> dialog_;
     QString lastFile_;
     QString lastFilter_;

@@ -70,27 +70,9 @@ id=$(tool_window_id)
 xwininfo -id "$id" | grep -q "Height: 23\$" || fail "tool window did not collapse to 23 pixels"
 
 note "second instance"
-"$MARKORA" >"$WORK/second.log" 2>&1 &
-SECOND=$!
-PIDS+=($SECOND)
-disown
-message_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid $SECOND --name '^Markora$'); do
-        xwininfo -id "$id" | grep -q 'Width: 52$' || { echo "$id"; return 0; }
-    done
-    return 1
-}
-wait_for "the second instance's message" message_box
-sleep 0.5
-BOX=$(message_box)
-read -r bx by < <(window_origin "$BOX")
-# its OK button has the focus: a click into the box, then Return
-xdotool mousemove $((bx + 20)) $((by + 10)) click 1
-sleep 0.3
-xdotool key Return
-for _ in $(seq 100); do kill -0 $SECOND 2>/dev/null || break; sleep 0.1; done
-kill -0 $SECOND 2>/dev/null && fail "second instance did not end after its message"
+start_refused
+wait_for "the second instance's message" refused_message
+confirm_refused "second instance"
 kill -0 "$MARKORA_PID" || fail "first instance ended"
 
 note "a killed instance does not block the next start"

@@ -22,26 +22,9 @@ kill -0 "$FIRST" || fail "the first instance ended"
 # another start on each display shows the message and ends; the running ones stay
 for display in "$DISPLAY_A" "$DISPLAY_B"; do
     export DISPLAY=$display
-    "$MARKORA" >"$WORK/extra.log" 2>&1 &
-    EXTRA=$!
-    PIDS+=($EXTRA)
-    disown
-    message_box() {
-        local id
-        for id in $(xdotool search --onlyvisible --pid $EXTRA --name '^Markora$'); do
-            xwininfo -id "$id" | grep -q 'Width: 52$' || { echo "$id"; return 0; }
-        done
-        return 1
-    }
-    wait_for "the message of another start on $display" message_box
-    sleep 0.5
-    BOX=$(message_box)
-    read -r bx by < <(window_origin "$BOX")
-    xdotool mousemove $((bx + 20)) $((by + 10)) click 1
-    sleep 0.3
-    xdotool key Return
-    for _ in $(seq 100); do kill -0 $EXTRA 2>/dev/null || break; sleep 0.1; done
-    kill -0 $EXTRA 2>/dev/null && fail "another start on $display did not end after its message"
+    start_refused
+    wait_for "the message of another start on $display" refused_message
+    confirm_refused "another start on $display"
     note "another start on $display refused"
 done
 kill -0 "$FIRST" || fail "the first instance ended"

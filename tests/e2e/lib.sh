@@ -122,3 +122,35 @@ expect_pixel() {
 
 # The colour of a pixel after AND with pure red: red kept, green and blue gone.
 and_red() { printf '%s0000' "${1:0:2}"; }
+
+# start_refused: starts the program once more, as a second instance that must
+# only show its message; REFUSED_PID is its process.
+start_refused() {
+    "$MARKORA" >"$WORK/refused.log" 2>&1 &
+    REFUSED_PID=$!
+    PIDS+=($REFUSED_PID)
+    disown
+}
+# refused_message: the second instance's message box, a window named like the
+# tool window but not 52 pixels wide.
+refused_message() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$REFUSED_PID" --name '^Markora$'); do
+        xwininfo -id "$id" | grep -q 'Width: 52$' || { echo "$id"; return 0; }
+    done
+    return 1
+}
+# confirm_refused WHAT: OK on the message (it has the focus: a click into the box,
+# then Return), and the second instance must end.
+confirm_refused() {
+    local box bx by
+    sleep 0.5
+    box=$(refused_message)
+    read -r bx by < <(window_origin "$box")
+    xdotool mousemove $((bx + 20)) $((by + 10)) click 1
+    sleep 0.3
+    xdotool key Return
+    for _ in $(seq 100); do kill -0 "$REFUSED_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$REFUSED_PID" 2>/dev/null && fail "$1 did not end after its message"
+    return 0
+}

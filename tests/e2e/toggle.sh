@@ -47,20 +47,10 @@ id=$(tool_window_id)
 xwininfo -id "$id" | grep -q "Height: 23\$" || fail "the tool window did not collapse"
 
 note "a plain second start still shows its message"
-"$MARKORA" >"$WORK/second.log" 2>&1 &
-SECOND=$!
-PIDS+=($SECOND)
-disown
-message_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid $SECOND --name '^Markora$'); do
-        xwininfo -id "$id" | grep -q 'Width: 52$' || { echo "$id"; return 0; }
-    done
-    return 1
-}
-wait_for "the second instance's message" message_box
+start_refused
+wait_for "the second instance's message" refused_message
 no_surface || fail "the plain second start froze the screen"
-kill "$SECOND"
+kill "$REFUSED_PID"
 
 note "--toggle with no instance starts one, frozen"
 kill "$MARKORA_PID"
