@@ -489,9 +489,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Picture pic = MakePicture(in);
     const std::uint8_t which = in.Byte();
 
+    // Small pieces put even a fuzzer's small pictures through the deflate that
+    // runs in pieces on several threads, which big screens take.
+    const PngDeflateSplit split{std::size_t(1) + in.Word() % 4096, 1 + in.Byte() % 3};
+    const auto writePng = [&split](const PixelView& view, ByteSink& sink) { WritePng(view, sink, split); };
     if (which & 1) {
         VectorSink png;
-        WritePng(pic.view, png);
+        writePng(pic.view, png);
         CheckPng(pic, png.Bytes);
     }
     if (which & 2) {
@@ -506,7 +510,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (which & 8) {
         const std::size_t limit = in.Word() % 70000;
-        CheckSinkFailure(pic, limit, WritePng);
+        CheckSinkFailure(pic, limit, writePng);
         CheckSinkFailure(pic, limit, WriteBmp);
         CheckSinkFailure(pic, limit, WriteJpeg);
     }
