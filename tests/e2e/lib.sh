@@ -61,6 +61,8 @@ set_background() {
     sleep 0.3
 }
 
+# start_markora [READY]: starts the program with a fresh home and waits until
+# READY (a function; by default tool_window_id) finds its tool window.
 start_markora() {
     export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
@@ -69,7 +71,7 @@ start_markora() {
     MARKORA_PID=$!
     PIDS+=($MARKORA_PID)
     disown
-    wait_for "tool window" tool_window_id
+    wait_for "tool window" "${1:-tool_window_id}"
 }
 
 # wait_for DESCRIPTION COMMAND...: retries the command for up to 10 s.

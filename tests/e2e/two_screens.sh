@@ -68,14 +68,7 @@ screenshot "$BG"
 
 note "option off: the primary screen, whatever screen holds the pointer"
 start_markora_scaled() {
-    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
-    "$MARKORA" >"$WORK/markora.log" 2>&1 &
-    MARKORA_PID=$!
-    PIDS+=($MARKORA_PID)
-    disown
-    wait_for "tool window" tool_id
+    start_markora tool_id
     sleep 0.5 # the first activation places it
 }
 start_markora_scaled
