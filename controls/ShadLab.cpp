@@ -135,7 +135,7 @@ void TShadowLabel::paintEvent(QPaintEvent*) {
     };
     auto measure = [&](const QString& t, int points) {
         const QRect box = QFontMetrics(fontAt(points), this).boundingRect(QRect(0, 0, w, h), flags, t);
-        return TextBox{box.width(), box.height()};
+        return TextSize{box.width(), box.height()};
     };
 
     int points = startPoints;

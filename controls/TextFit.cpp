@@ -26,13 +26,13 @@ QString TrimBlanksAndControls(const QString& s) {
     return s.mid(first, last - first);
 }
 
-bool TooBig(const TextBox& box, int w, int h) { return box.width > w || box.height > h; }
+bool TooBig(const TextSize& size, int w, int h) { return size.width > w || size.height > h; }
 
 } // namespace
 
 FittedText FitLabelText(const QString& text, int w, int h, int startPoints, const MeasureAt& measure) {
     FittedText fit{text, startPoints};
-    TextBox box = measure(fit.text, fit.points);
+    TextSize box = measure(fit.text, fit.points);
     while (TooBig(box, w, h) && fit.points > 7) {
         --fit.points;
         box = measure(fit.text, fit.points);

@@ -7,13 +7,13 @@
 namespace markora {
 
 // Size of a text as the platform would lay it out.
-struct TextBox {
+struct TextSize {
     int width = 0;
     int height = 0;
 };
 
 // Measures a text at a font size in points.
-using MeasureAt = std::function<TextBox(const QString& text, int points)>;
+using MeasureAt = std::function<TextSize(const QString& text, int points)>;
 
 // The largest size from startPoints down to 1 point at which a one-line caption
 // is no wider than `width`; 1 point (or startPoints, if already that small) when

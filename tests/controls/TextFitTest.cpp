@@ -10,7 +10,7 @@ namespace {
 
 // A stand-in for font metrics: every character is `points` pixels wide, every
 // line 2 * points high.
-TextBox FakeMeasure(const QString& text, int points) {
+TextSize FakeMeasure(const QString& text, int points) {
     const QStringList lines = text.split(QLatin1Char('\n'));
     qsizetype longest = 0;
     for (const QString& l : lines) longest = std::max(longest, l.size());
