@@ -1,9 +1,6 @@
 # `cmake --install` lays the program out as a desktop expects it: the program in
 # bin/, its help documents in share/markora/Hilfe (where HelpFolder looks when
 # there is no "Hilfe" beside the program), a desktop entry and its icon.
-if(NOT TARGET markora)
-  return()
-endif()
 include(GNUInstallDirs)
 
 install(TARGETS markora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

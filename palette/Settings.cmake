@@ -9,15 +9,13 @@ add_library(markora_settings_qt STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreQt.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreQt.h)
 target_link_libraries(markora_settings_qt PUBLIC markora_settings_store markora_numedit Qt6::Widgets)
 
-if(TARGET markora_palette)
-  target_sources(markora_palette PRIVATE ${CMAKE_CURRENT_LIST_DIR}/InterfaceTexts.cpp)
-  target_link_libraries(markora_palette PUBLIC markora_settings_qt markora_controls
-    markora_platform_savedialog)
-endif()
+target_sources(markora_palette PRIVATE ${CMAKE_CURRENT_LIST_DIR}/InterfaceTexts.cpp)
+target_link_libraries(markora_palette PUBLIC markora_settings_qt markora_controls
+  markora_platform_savedialog)
 
 # The help documents go into "Hilfe" beside the program, where the info box
 # looks for them.
-file(GLOB_RECURSE help_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Hilfe/*)
+set(help_sources ${PROJECT_SOURCE_DIR}/Hilfe/hilfe-en.html)
 set(help_outputs)
 foreach(source ${help_sources})
   file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
@@ -31,6 +29,4 @@ foreach(source ${help_sources})
   list(APPEND help_outputs ${output})
 endforeach()
 add_custom_target(markora_help ALL DEPENDS ${help_outputs})
-if(TARGET markora)
-  add_dependencies(markora markora_help)
-endif()
+add_dependencies(markora markora_help)

@@ -12,7 +12,7 @@ function(markora_gtest)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_PREFIX "${T_NAME}."
-    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${MARKORA_TEST_ENV}")
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # markora_qttest(NAME name SOURCES ... LIBS ...): a Qt Test program, one CTest entry.
@@ -23,5 +23,5 @@ function(markora_qttest)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS widget
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${MARKORA_TEST_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
