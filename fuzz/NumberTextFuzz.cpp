@@ -2,7 +2,7 @@
 // formatter on arbitrary long double bit patterns, whose text must read back to
 // the value it was rounded to.
 #include "common/FloatToFixed.h"
-#include "output/NumberText.h"
+#include "controls/NumberText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,6 @@
 #   check, the 0.1 mm mapping, the unprintable border, the ratio lock) with no Qt.
 # markora_printjob: the print job over a printer and a wait window given as
 #   interfaces (PrintPorts.h); the Qt printer is in platform/.
-# markora_print: the print dialog.
 add_library(markora_printlayout STATIC ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.h)
 target_include_directories(markora_printlayout PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(markora_printlayout PUBLIC markora_common)
@@ -12,7 +11,3 @@ add_library(markora_printjob STATIC ${CMAKE_CURRENT_LIST_DIR}/PrintJob.cpp ${CMA
   ${CMAKE_CURRENT_LIST_DIR}/PrintPorts.h)
 target_include_directories(markora_printjob PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(markora_printjob PUBLIC markora_printlayout Qt6::Gui)
-
-add_library(markora_print STATIC ${CMAKE_CURRENT_LIST_DIR}/DruckForm.cpp ${CMAKE_CURRENT_LIST_DIR}/DruckForm.h)
-target_include_directories(markora_print PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(markora_print PUBLIC markora_printjob markora_numedit markora_controls Qt6::Widgets)

@@ -1,6 +1,6 @@
 #include "palette/SettingsStoreQt.h"
 
-#include "output/NumEd.h"
+#include "controls/NumEd.h"
 
 #include <QAbstractButton>
 #include <QByteArray>

@@ -1,11 +1,7 @@
-# Printing: the page arithmetic and the job with a fake printer (plain), the print
-# dialog on the offscreen platform (widget).
+# Printing: the page arithmetic and the job with a fake printer.
 markora_gtest(NAME test_printlayout LABEL plain
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrintLayoutTest.cpp
   LIBS markora_printlayout)
 markora_gtest(NAME test_printjob LABEL plain
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrintJobTest.cpp
   LIBS markora_printjob)
-markora_qttest(NAME test_druckform
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DruckFormTest.cpp
-  LIBS markora_print)

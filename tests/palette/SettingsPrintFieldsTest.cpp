@@ -1,4 +1,4 @@
-#include "output/NumEd.h"
+#include "controls/NumEd.h"
 #include "palette/SettingsStoreQt.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "output/NumEd.h"
+#include "controls/NumEd.h"
 
-#include "output/NumberText.h"
+#include "controls/NumberText.h"
 #include "platform/Locale.h"
 
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
-#include "output/DruckForm.h"
+#include "dialogs/DruckForm.h"
 
 #include "controls/Buttons2.h"
-#include "output/NumEd.h"
+#include "controls/NumEd.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "output/NumberText.h"
+#include "controls/NumberText.h"
 
 #include "common/FloatToFixed.h"
 #include "common/Helpers.h"
