@@ -12,6 +12,56 @@ namespace markora {
 
 namespace {
 
+struct DruckTexts {
+    const char* Caption;
+    const char* PosGroupBox;
+    const char* DruckBtn;
+    const char* AbbrBtn;
+    const char* DrEinrBtn;
+    const char* DruckerGroupBox;
+    const char* LiRandLab;
+    const char* ObRandLab;
+    const char* BreiteLab;
+    const char* HoeheLab;
+    const char* SeitRatio;
+};
+
+constexpr DruckTexts kGerman{
+    .Caption = "Bildschirminhalt drucken",
+    .PosGroupBox = " Position und Größe ",
+    .DruckBtn = "Drucken",
+    .AbbrBtn = "Abbrechen",
+    .DrEinrBtn = "Einrichten...",
+    .DruckerGroupBox = " Drucker ",
+    .LiRandLab = "&Linker Rand:",
+    .ObRandLab = "&Oberer Rand:",
+    .BreiteLab = "&Breite:",
+    .HoeheLab = "&Höhe:",
+    .SeitRatio = "Korrektes &Seitenverhältnis",
+};
+
+constexpr DruckTexts kEnglish{
+    .Caption = "Print screen",
+    .PosGroupBox = " Position and size ",
+    .DruckBtn = "Print",
+    .AbbrBtn = "Cancel",
+    .DrEinrBtn = "Settings...",
+    .DruckerGroupBox = " Printer ",
+    .LiRandLab = "&Left:",
+    .ObRandLab = "&Top:",
+    .BreiteLab = "&Width", // no colon, unlike the margins
+    .HoeheLab = "&Height",
+    .SeitRatio = "Width-to-height &ratio",
+};
+
+const DruckTexts& TextsIn(Language language) {
+    return language == Language::English ? kEnglish : kGerman;
+}
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
                  QWidget* buddy = nullptr) {
     auto* label = new QLabel(text, parent);
@@ -58,7 +108,7 @@ TDruckForm::~TDruckForm() = default;
 
 void TDruckForm::FormCreate() {
     setObjectName(QStringLiteral("DruckForm"));
-    setWindowTitle(QStringLiteral("Bildschirminhalt drucken"));
+    setWindowTitle(Text(kGerman.Caption));
     setFixedSize(457, 239);
     setProperty("HelpContext", 100);
     QFont font(QStringLiteral("Arial"));
@@ -72,7 +122,7 @@ void TDruckForm::FormCreate() {
     panel1->setObjectName(QStringLiteral("Panel1"));
     panel1->setGeometry(0, 0, 457, 193);
 
-    auto* pos = new QGroupBox(QStringLiteral(" Position und Größe "), panel1);
+    auto* pos = posGroupBox_ = new QGroupBox(Text(kGerman.PosGroupBox), panel1);
     pos->setObjectName(QStringLiteral("PosGroupBox"));
     pos->setGeometry(16, 12, 425, 97);
 
@@ -80,21 +130,21 @@ void TDruckForm::FormCreate() {
     obRandEdit_ = AddNumEdit(pos, "ObRandEdit", QStringLiteral("1,8"), 112, 46);
     breiteEdit_ = AddNumEdit(pos, "BreiteEdit", QStringLiteral("16,0"), 312, 22);
     hoeheEdit_ = AddNumEdit(pos, "HoeheEdit", QStringLiteral("17,0"), 312, 46);
-    AddLabel(pos, "LiRandLab", QStringLiteral("&Linker Rand:"), 24, 24, liRandEdit_);
-    AddLabel(pos, "ObRandLab", QStringLiteral("&Oberer Rand:"), 24, 48, obRandEdit_);
-    AddLabel(pos, "BreiteLab", QStringLiteral("&Breite:"), 248, 24, breiteEdit_);
-    AddLabel(pos, "HoeheLab", QStringLiteral("&Höhe:"), 248, 48, hoeheEdit_);
+    liRandLab_ = AddLabel(pos, "LiRandLab", Text(kGerman.LiRandLab), 24, 24, liRandEdit_);
+    obRandLab_ = AddLabel(pos, "ObRandLab", Text(kGerman.ObRandLab), 24, 48, obRandEdit_);
+    breiteLab_ = AddLabel(pos, "BreiteLab", Text(kGerman.BreiteLab), 248, 24, breiteEdit_);
+    hoeheLab_ = AddLabel(pos, "HoeheLab", Text(kGerman.HoeheLab), 248, 48, hoeheEdit_);
     AddLabel(pos, "Label4", QStringLiteral("cm"), 176, 24);
     AddLabel(pos, "Label8", QStringLiteral("cm"), 176, 48);
     AddLabel(pos, "Label6", QStringLiteral("cm"), 376, 24);
     AddLabel(pos, "Label10", QStringLiteral("cm"), 376, 48);
 
-    seitRatio_ = new QCheckBox(QStringLiteral("Korrektes &Seitenverhältnis"), pos);
+    seitRatio_ = new QCheckBox(Text(kGerman.SeitRatio), pos);
     seitRatio_->setObjectName(QStringLiteral("SeitRatio"));
     seitRatio_->setGeometry(24, 72, 185, 17);
     seitRatio_->setChecked(true);
 
-    auto* drucker = new QGroupBox(QStringLiteral(" Drucker "), panel1);
+    auto* drucker = druckerGroupBox_ = new QGroupBox(Text(kGerman.DruckerGroupBox), panel1);
     drucker->setObjectName(QStringLiteral("DruckerGroupBox"));
     drucker->setGeometry(16, 124, 425, 53);
     druckerInfo_ = new QLabel(QStringLiteral("-"), drucker);
@@ -103,13 +153,13 @@ void TDruckForm::FormCreate() {
     druckerInfo_->setAlignment(Qt::AlignCenter);
     druckerInfo_->setTextFormat(Qt::PlainText);
 
-    druckBtn_ = AddButton(this, "DruckBtn", QStringLiteral("Drucken"), 136);
+    druckBtn_ = AddButton(this, "DruckBtn", Text(kGerman.DruckBtn), 136);
     druckBtn_->SetDefault(true);
     druckBtn_->SetModalResult(1);
-    abbrBtn_ = AddButton(this, "AbbrBtn", QStringLiteral("Abbrechen"), 240);
+    abbrBtn_ = AddButton(this, "AbbrBtn", Text(kGerman.AbbrBtn), 240);
     abbrBtn_->SetCancel(true);
     abbrBtn_->SetModalResult(2);
-    drEinrBtn_ = AddButton(this, "DrEinrBtn", QStringLiteral("Einrichten..."), 344);
+    drEinrBtn_ = AddButton(this, "DrEinrBtn", Text(kGerman.DrEinrBtn), 344);
 
     setTabOrder(liRandEdit_, obRandEdit_);
     setTabOrder(obRandEdit_, breiteEdit_);
@@ -126,6 +176,21 @@ void TDruckForm::FormCreate() {
     connect(hoeheEdit_, &QLineEdit::textChanged, this, [this] { HoeheEditChange(); });
     connect(drEinrBtn_, &TBitBtn2::OnClick, this, [this] { DrEinrBtnClick(); });
     connect(druckBtn_, &TBitBtn2::OnClick, this, [this] { DruckBtnClick(); });
+}
+
+void TDruckForm::ApplyTexts(Language language) {
+    const DruckTexts& t = TextsIn(language);
+    setWindowTitle(Text(t.Caption));
+    posGroupBox_->setTitle(Text(t.PosGroupBox));
+    druckBtn_->setText(Text(t.DruckBtn));
+    abbrBtn_->setText(Text(t.AbbrBtn));
+    drEinrBtn_->setText(Text(t.DrEinrBtn));
+    druckerGroupBox_->setTitle(Text(t.DruckerGroupBox));
+    liRandLab_->setText(Text(t.LiRandLab));
+    obRandLab_->setText(Text(t.ObRandLab));
+    breiteLab_->setText(Text(t.BreiteLab));
+    hoeheLab_->setText(Text(t.HoeheLab));
+    seitRatio_->setText(Text(t.SeitRatio));
 }
 
 void TDruckForm::showEvent(QShowEvent* event) {

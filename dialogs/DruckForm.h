@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include "output/ExportPorts.h"
 #include "output/PrintJob.h"
 
@@ -43,6 +44,10 @@ class TDruckForm : public QDialog {
     QLabel* DruckerInfo() const { return druckerInfo_; }
     double PictureRatio() const { return pictureRatio_; }
 
+    // Puts the dialog's texts in the language on its caption and controls; the
+    // "cm" labels read the same in both, and the printer line is the printer's.
+    void ApplyTexts(Language language);
+
     void FormActivate();
     void ShowPrinterInfo();
     void SeitRatioClick();
@@ -70,6 +75,12 @@ class TDruckForm : public QDialog {
     TNumEditQ* breiteEdit_ = nullptr;
     TNumEditQ* hoeheEdit_ = nullptr;
     QCheckBox* seitRatio_ = nullptr;
+    QGroupBox* posGroupBox_ = nullptr;
+    QGroupBox* druckerGroupBox_ = nullptr;
+    QLabel* liRandLab_ = nullptr;
+    QLabel* obRandLab_ = nullptr;
+    QLabel* breiteLab_ = nullptr;
+    QLabel* hoeheLab_ = nullptr;
     TBitBtn2* druckBtn_ = nullptr;
     TBitBtn2* abbrBtn_ = nullptr;
     TBitBtn2* drEinrBtn_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Language.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -40,6 +42,10 @@ class TEinstellungenForm : public QDialog {
     PointerAndStartOptions ChosenOptions() const;
 
     void FormActivate();
+
+    // Puts the dialog's texts in the language on its caption and controls; "OK"
+    // reads the same in both and keeps its form value.
+    void ApplyTexts(Language language);
 
     QRadioButton* RadioMauszeiger1 = nullptr;
     QRadioButton* RadioMauszeiger2 = nullptr;

@@ -19,29 +19,79 @@ namespace {
 
 constexpr int mrOk = 1;
 
-// The form's own texts; the English ones replace them at the first activation.
-const char* const kMemo1German = "Markora - Werkzeug zum Markieren auf dem Bildschirm\n"
-                                 "Copyright (c) 2007 Velmonta. Alle Rechte vorbehalten.\n"
-                                 "\n"
-                                 "Herausgeber: Velmonta.\n"
-                                 "Kontakt und Neuigkeiten: über die Internetseite unten.";
+struct InfoBoxTexts {
+    const char* HilfeBtn;
+    const char* EinstellBtn;
+    const char* OkBtn;
+    const char* Memo1; // the maker's notice
+    const char* Memo2; // the terms of use
+    const char* LabSurftipp;
+    const char* LabOnlinerechner;
+};
 
-const char* const kMemo2German =
-    "Nutzungsbedingungen\n"
-    "\n"
-    "Markora darf privat und beruflich kostenlos benutzt werden. Sie dürfen das "
-    "Programm unverändert und vollständig kostenlos weitergeben.\n"
-    "\n"
-    "Markora wird so, wie es ist, ohne jede Gewährleistung überlassen. Soweit das "
-    "Gesetz es zulässt, haftet der Herausgeber nicht für Schäden oder Verluste durch "
-    "die Benutzung.\n"
-    "\n"
-    "Markora speichert auf diesem Rechner nur seine eigenen Einstellungen und sendet "
-    "nichts über das Netz. Eine Internetseite öffnet es nur, wenn Sie auf einen Link "
-    "oder auf \"Hilfe\" klicken.\n"
-    "\n"
-    "Ein Bild des Bildschirms kann persönliche oder vertrauliche Angaben enthalten. "
-    "Was Sie speichern, drucken oder weitergeben, verantworten Sie selbst.";
+// The notice and the terms of use are plain statements of what the program is
+// and does.
+constexpr InfoBoxTexts kGerman{
+    .HilfeBtn = "Hilfe",
+    .EinstellBtn = "Einstellungen...",
+    .OkBtn = "Schließen",
+    .Memo1 = "Markora - Werkzeug zum Markieren auf dem Bildschirm\n"
+             "Copyright (c) 2007 Velmonta. Alle Rechte vorbehalten.\n"
+             "\n"
+             "Herausgeber: Velmonta.\n"
+             "Kontakt und Neuigkeiten: über die Internetseite unten.",
+    .Memo2 = "Nutzungsbedingungen\n"
+             "\n"
+             "Markora darf privat und beruflich kostenlos benutzt werden. Sie dürfen das "
+             "Programm unverändert und vollständig kostenlos weitergeben.\n"
+             "\n"
+             "Markora wird so, wie es ist, ohne jede Gewährleistung überlassen. Soweit das "
+             "Gesetz es zulässt, haftet der Herausgeber nicht für Schäden oder Verluste durch "
+             "die Benutzung.\n"
+             "\n"
+             "Markora speichert auf diesem Rechner nur seine eigenen Einstellungen und sendet "
+             "nichts über das Netz. Eine Internetseite öffnet es nur, wenn Sie auf einen Link "
+             "oder auf \"Hilfe\" klicken.\n"
+             "\n"
+             "Ein Bild des Bildschirms kann persönliche oder vertrauliche Angaben enthalten. "
+             "Was Sie speichern, drucken oder weitergeben, verantworten Sie selbst.",
+    .LabSurftipp = "Surftipp:",
+    .LabOnlinerechner = "Prozente, Rabatte und Mehrwertsteuer online berechnen",
+};
+
+constexpr InfoBoxTexts kEnglish{
+    .HilfeBtn = "Help",
+    .EinstellBtn = "Settings...",
+    .OkBtn = "Close",
+    .Memo1 = "Markora - screen annotation tool\n"
+             "Copyright (c) 2007 Velmonta. All rights reserved.\n"
+             "\n"
+             "Published by Velmonta.\n"
+             "Contact and news: through the web site below.",
+    .Memo2 = "Terms of use\n"
+             "\n"
+             "Markora may be used free of charge, at home and at work. You may pass the "
+             "program on, unchanged and complete, free of charge.\n"
+             "\n"
+             "Markora is provided as it is, without any warranty. As far as the law allows, "
+             "the publisher is not liable for damage or loss caused by its use.\n"
+             "\n"
+             "Markora keeps nothing on this computer but its own settings and sends nothing "
+             "over the network. It opens a web page only when you click a link or \"Help\".\n"
+             "\n"
+             "A picture of the screen can hold personal or confidential information. You "
+             "are responsible for what you save, print or pass on.",
+    .LabSurftipp = "Web tip:",
+    .LabOnlinerechner = "Percentages, discounts and VAT worked out online",
+};
+
+const InfoBoxTexts& TextsIn(Language language) {
+    return language == Language::English ? kEnglish : kGerman;
+}
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 TShadowLabel* MakeLabel(QWidget* owner, const char* name, const QString& caption, int left,
                         int top) {
@@ -127,11 +177,11 @@ TInfoBox::TInfoBox(QWidget* parent)
     BuildPanel1();
     BuildPanel3();
     // The buttons keep their place: the box has a fixed size.
-    EinstellBtn = MakeButton(this, "EinstellBtn", QStringLiteral("Einstellungen..."), 446);
+    EinstellBtn = MakeButton(this, "EinstellBtn", Text(kGerman.EinstellBtn), 446);
     connect(EinstellBtn, &TBitBtn2::OnClick, this, [this] { EinstellBtnClick(); });
-    HilfeBtn = MakeButton(this, "HilfeBtn", QStringLiteral("Hilfe"), 478);
+    HilfeBtn = MakeButton(this, "HilfeBtn", Text(kGerman.HilfeBtn), 478);
     connect(HilfeBtn, &TBitBtn2::OnClick, this, [this] { HilfeBtnClick(); });
-    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("Schließen"), 510);
+    OkBtn = MakeButton(this, "OkBtn", Text(kGerman.OkBtn), 510);
     OkBtn->SetCancel(true);
     OkBtn->SetModalResult(mrOk);
     FormCreate();
@@ -163,7 +213,7 @@ void TInfoBox::BuildPanel1() {
     panel2->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel2->setFocusPolicy(Qt::NoFocus);
     VersionLabel = MakeLabel(panel2, "VersionLabel", QString(), 8, 4);
-    Memo1 = MakeMemo(panel2, "Memo1", kMemo1German, QRect(8, 24, 297, 105));
+    Memo1 = MakeMemo(panel2, "Memo1", kGerman.Memo1, QRect(8, 24, 297, 105));
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setFocusPolicy(Qt::NoFocus);
     Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -176,7 +226,7 @@ void TInfoBox::BuildPanel1() {
     MakeLink(Label1);
     Label1->installEventFilter(this);
 
-    Memo2 = MakeMemo(panel1, "Memo2", kMemo2German, QRect(72, 200, 297, 185));
+    Memo2 = MakeMemo(panel1, "Memo2", kGerman.Memo2, QRect(72, 200, 297, 185));
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* thanks = MakeLabel(panel1, "LabUebersetzDanke", QStringLiteral(" "), 72, 392);
@@ -195,13 +245,12 @@ void TInfoBox::BuildPanel3() {
     yellow.setColor(QPalette::Window, QColor(255, 255, 128));
     panel3->setPalette(yellow);
 
-    LabSurftipp = MakeLabel(panel3, "LabSurftipp", QStringLiteral("Surftipp:"), 10, 8);
+    LabSurftipp = MakeLabel(panel3, "LabSurftipp", Text(kGerman.LabSurftipp), 10, 8);
     QFont bold = LabSurftipp->font();
     bold.setBold(true);
     LabSurftipp->setFont(bold);
     LabOnlinerechner =
-        MakeLabel(panel3, "LabOnlinerechner",
-                  QStringLiteral("Prozente, Rabatte und Mehrwertsteuer online berechnen"), 10, 28);
+        MakeLabel(panel3, "LabOnlinerechner", Text(kGerman.LabOnlinerechner), 10, 28);
     LabOnlinerechner->SetAutoSize(false);
     LabOnlinerechner->SetWordWrap(true);
     LabOnlinerechner->resize(215, 30);
@@ -224,6 +273,18 @@ void TInfoBox::FormCreate() {
     Image1->setPixmap(ProgramPicture(QSize(48, 48)));
     TitelLabel->SetCaption(QGuiApplication::applicationDisplayName());
     VersionLabel->SetCaption(QStringLiteral("Version ") + VersionText());
+}
+
+void TInfoBox::ApplyTexts(Language language) {
+    const InfoBoxTexts& t = TextsIn(language);
+    HilfeBtn->setText(Text(t.HilfeBtn));
+    EinstellBtn->setText(Text(t.EinstellBtn));
+    OkBtn->setText(Text(t.OkBtn));
+    Memo1->setPlainText(Text(t.Memo1));
+    Memo2->setPlainText(Text(t.Memo2));
+    // Shadow labels fit their size to the caption they are given.
+    LabSurftipp->SetCaption(Text(t.LabSurftipp));
+    LabOnlinerechner->SetCaption(Text(t.LabOnlinerechner));
 }
 
 void TInfoBox::HilfeBtnClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/Info.h"
 
@@ -30,6 +31,11 @@ class TInfoBox : public QDialog {
     UrlOpener OpenUrl = &OpenWithDesktop;
     // Shows OpenDocument's failure; an error box unless a test hands in its own.
     ErrorDisplay ShowError;
+
+    // Puts the box's texts in the language on its buttons, its two memos and the
+    // web tip; the caption, the title, the version and the links read the same
+    // in both and keep their form values.
+    void ApplyTexts(Language language);
 
     void HilfeBtnClick();
     void EinstellBtnClick();

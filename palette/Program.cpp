@@ -4,6 +4,7 @@
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
+#include "dialogs/DruckForm.h"
 #include "palette/Startup.h"
 #include "palette/ToolForm.h"
 #include "platform/InstanceChannel.h"

@@ -9,6 +9,7 @@ namespace markora {
 
 class TToolForm;
 class TScreenForm;
+class TDruckForm;
 class TEinstellungenForm;
 class TMeldForm;
 class TInfoBox;
@@ -21,7 +22,7 @@ struct Forms {
     std::unique_ptr<TMeldForm> MeldForm;
     std::unique_ptr<TScreenForm> ScreenForm;
     std::unique_ptr<TInfoBox> InfoBox;
-    std::unique_ptr<QWidget> DruckForm; // TDruckForm
+    std::unique_ptr<TDruckForm> DruckForm;
 
     Forms();
     ~Forms();

@@ -1,13 +1,9 @@
 #include "palette/SettingsStoreQt.h"
 
-#include "controls/NumEd.h"
-
-#include <QAbstractButton>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <limits>
 
@@ -121,39 +117,6 @@ bool SettingsFileSession::Save(const SettingsTargets& targets) {
     QtSettingsKey key(where_);
     SaveSettingsTo(key, targets);
     return key.Commit();
-}
-
-PrintDialogLayout::PrintDialogLayout(QWidget& dialog) {
-    const char* names[4] = {"LiRandEdit", "ObRandEdit", "BreiteEdit", "HoeheEdit"};
-    for (int i = 0; i < 4; ++i)
-        fields_[i] = dialog.findChild<TNumEditQ*>(QLatin1String(names[i]));
-    seitRatio_ = dialog.findChild<QAbstractButton*>(QStringLiteral("SeitRatio"));
-}
-
-bool PrintDialogLayout::Complete() const {
-    for (const auto* f : fields_)
-        if (!f) return false;
-    return seitRatio_ != nullptr;
-}
-
-double PrintDialogLayout::Field(PrintField field) const {
-    return double(fields_[int(field)]->Value());
-}
-
-void PrintDialogLayout::SetField(PrintField field, double cm) {
-    fields_[int(field)]->SetValue(cm);
-}
-
-bool PrintDialogLayout::SeitRatio() const {
-    return seitRatio_->isChecked();
-}
-
-void PrintDialogLayout::SetSeitRatio(bool keep) {
-    if (seitRatio_->isChecked() == keep) return;
-    if (seitRatio_->isEnabled())
-        seitRatio_->click();
-    else
-        seitRatio_->setChecked(keep);
 }
 
 } // namespace markora

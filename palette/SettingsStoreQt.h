@@ -7,12 +7,7 @@
 
 #include <memory>
 
-class QAbstractButton;
-class QWidget;
-
 namespace markora {
-
-class TNumEditQ;
 
 // Where the key "Software\Velmonta\Markora" of the current user lives: on Windows
 // the registry itself, elsewhere an INI file in the user's configuration folder
@@ -66,27 +61,6 @@ class SettingsFileSession {
   private:
     SettingsLocation where_;
     bool damagedAtLoad_ = false;
-};
-
-// The print dialog's layout fields, found by their object names (LiRandEdit,
-// ObRandEdit, BreiteEdit, HoeheEdit, SeitRatio), so the store needs no header of
-// the dialog.
-class PrintDialogLayout final : public IPrintLayout {
-  public:
-    explicit PrintDialogLayout(QWidget& dialog);
-    // False unless all five fields were found.
-    bool Complete() const;
-
-    double Field(PrintField field) const override;
-    void SetField(PrintField field, double cm) override;
-    bool SeitRatio() const override;
-    // A change goes through a click, so that the dialog's own handler of the box
-    // runs as it does when the user ticks it.
-    void SetSeitRatio(bool keep) override;
-
-  private:
-    TNumEditQ* fields_[4] = {};
-    QAbstractButton* seitRatio_ = nullptr;
 };
 
 } // namespace markora

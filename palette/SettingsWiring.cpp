@@ -3,6 +3,7 @@
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "palette/InterfaceTexts.h"
+#include "palette/PrintDialogLayout.h"
 #include "palette/SettingsStoreQt.h"
 #include "palette/SettingsVars.h"
 #include "palette/ToolForm.h"
@@ -52,8 +53,7 @@ class ToolWindowSettings {
   private:
     std::unique_ptr<PrintDialogLayout> PrintFields() const {
         if (!forms_.DruckForm) return nullptr;
-        auto print = std::make_unique<PrintDialogLayout>(*forms_.DruckForm);
-        return print->Complete() ? std::move(print) : nullptr;
+        return std::make_unique<PrintDialogLayout>(*forms_.DruckForm);
     }
 
     Forms& forms_;

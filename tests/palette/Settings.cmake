@@ -10,7 +10,7 @@ markora_qttest(NAME test_settings_texts
   LIBS markora_palette)
 markora_qttest(NAME test_settings_printfields
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsPrintFieldsTest.cpp
-  LIBS markora_settings_qt)
+  LIBS markora_settings_print)
 markora_qttest(NAME test_settings_wiring
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsWiringTest.cpp
   LIBS markora_palette)

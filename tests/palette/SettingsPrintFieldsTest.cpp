@@ -1,31 +1,53 @@
+#include "dialogs/DruckForm.h"
 #include "controls/NumEd.h"
-#include "palette/SettingsStoreQt.h"
+#include "palette/PrintDialogLayout.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QTest>
+
+#include <memory>
 
 using namespace markora;
 
 namespace {
 
+struct NoPrinter final : IPrinter {
+    PrinterIdentity Current() override { return {}; }
+    void BeginDoc(const QString&) override {}
+    PrinterDeviceCaps DeviceCaps() override { return {600, 600, 0, 0}; }
+    void SetMapping(const PageMapping&) override {}
+    void StretchPicture(const TRect&, const QImage&) override {}
+    void EndDoc() override {}
+    void Abort() override {}
+    bool Setup(QWidget*) override { return false; }
+};
+
+struct NoWait final : IMessageWindow {
+    void ShowMessageText(const QString&) override {}
+    void Hide() override {}
+};
+
+struct NoMessages final : IMessages {
+    void ShowErrorBox(const std::string&) override {}
+    void ShowApplicationError(const std::string&) override {}
+};
+
+char Point() {
+    return '.';
+}
+
+// The real print dialog over a picture twice as wide as high, its fields writing
+// a point.
 struct PrintForm {
-    QDialog dialog;
-    TNumEditQ* fields[4];
-    QCheckBox* seitRatio;
+    QImage picture{200, 100, QImage::Format_RGB32};
+    TDruckForm dialog{std::make_unique<NoPrinter>(), std::make_unique<NoWait>(),
+                      std::make_unique<NoMessages>(), [this] { return picture; }};
     int ratioClicks = 0;
-    explicit PrintForm(bool withHeight = true) {
-        const char* names[4] = {"LiRandEdit", "ObRandEdit", "BreiteEdit", "HoeheEdit"};
-        for (int i = 0; i < 4; ++i) {
-            fields[i] = new TNumEditQ(&dialog);
-            if (i < 3 || withHeight) fields[i]->setObjectName(QLatin1String(names[i]));
-            fields[i]->SetSeparatorSource([] { return '.'; });
-        }
-        seitRatio = new QCheckBox(&dialog);
-        seitRatio->setObjectName(QStringLiteral("SeitRatio"));
-        seitRatio->setChecked(true);
-        // The dialog recomputes the height on a click of the box.
-        QObject::connect(seitRatio, &QCheckBox::clicked, [this] { ++ratioClicks; });
+    PrintForm() {
+        for (TNumEditQ* e :
+             {dialog.LiRandEdit(), dialog.ObRandEdit(), dialog.BreiteEdit(), dialog.HoeheEdit()})
+            e->SetSeparatorSource(&Point);
+        QObject::connect(dialog.SeitRatio(), &QCheckBox::clicked, [this] { ++ratioClicks; });
     }
 };
 
@@ -34,31 +56,44 @@ struct PrintForm {
 class SettingsPrintFieldsTest : public QObject {
     Q_OBJECT
   private slots:
-    void fieldsAreFoundByNameAndSetThroughValue() {
+    // Distinct values in all four, so a field read or written in another's place shows.
+    void eachLengthIsItsOwnField() {
         PrintForm f;
+        f.dialog.SeitRatio()->setChecked(false); // the height must not follow the width
         PrintDialogLayout layout(f.dialog);
-        QVERIFY(layout.Complete());
-        layout.SetField(PrintField::Breite, 16.0);
+        layout.SetField(PrintField::LiRand, 1.5);
         layout.SetField(PrintField::ObRand, 2.5);
-        QCOMPARE(f.fields[2]->text(), QStringLiteral("16.0"));
-        QCOMPARE(f.fields[1]->text(), QStringLiteral("2.5"));
-        f.fields[3]->setText(QStringLiteral("12,5")); // typed with a comma
+        layout.SetField(PrintField::Breite, 16.0);
+        layout.SetField(PrintField::Hoehe, 9.5);
+        QCOMPARE(f.dialog.LiRandEdit()->text(), QStringLiteral("1.5"));
+        QCOMPARE(f.dialog.ObRandEdit()->text(), QStringLiteral("2.5"));
+        QCOMPARE(f.dialog.BreiteEdit()->text(), QStringLiteral("16.0"));
+        QCOMPARE(f.dialog.HoeheEdit()->text(), QStringLiteral("9.5"));
+        f.dialog.LiRandEdit()->setText(QStringLiteral("3,5")); // typed with a comma
+        f.dialog.HoeheEdit()->setText(QStringLiteral("12.5"));
+        QCOMPARE(layout.Field(PrintField::LiRand), 3.5);
+        QCOMPARE(layout.Field(PrintField::ObRand), 2.5);
+        QCOMPARE(layout.Field(PrintField::Breite), 16.0);
         QCOMPARE(layout.Field(PrintField::Hoehe), 12.5);
     }
 
+    // The store's change runs the dialog's own handler: ticked again, the box
+    // fits the height to the width by the picture's ratio.
     void ratioBoxChangesGoThroughItsClickHandler() {
         PrintForm f;
+        f.dialog.FormActivate(); // takes the picture's ratio, as opening does
         PrintDialogLayout layout(f.dialog);
         layout.SetSeitRatio(true); // no change, no click
         QCOMPARE(f.ratioClicks, 0);
         layout.SetSeitRatio(false);
         QCOMPARE(f.ratioClicks, 1);
         QVERIFY(!layout.SeitRatio());
-    }
-
-    void aMissingFieldLeavesTheLayoutOut() {
-        PrintForm f(false);
-        QVERIFY(!PrintDialogLayout(f.dialog).Complete());
+        layout.SetField(PrintField::Breite, 12.0);
+        layout.SetField(PrintField::Hoehe, 3.0);
+        layout.SetSeitRatio(true);
+        QCOMPARE(f.ratioClicks, 2);
+        QVERIFY(layout.SeitRatio());
+        QCOMPARE(layout.Field(PrintField::Hoehe), 6.0);
     }
 };
 

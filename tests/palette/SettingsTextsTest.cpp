@@ -1,16 +1,16 @@
-#include "controls/Buttons2.h"
 #include "controls/ShadLab.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
+#include "dialogs/DruckForm.h"
 #include "palette/InterfaceTexts.h"
 #include "palette/ToolForm.h"
 #include "platform/SaveDialog.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,32 +18,37 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace markora;
 
 namespace {
 
-// A stand-in for the print dialog with its German form texts; the texts reach it
-// by object name alone.
-std::unique_ptr<QDialog> PrintDialog() {
-    auto d = std::make_unique<QDialog>();
-    d->setWindowTitle(QStringLiteral("Bildschirminhalt drucken"));
-    auto named = [](QObject* o, const char* name) { o->setObjectName(QLatin1String(name)); };
-    auto* pos = new QGroupBox(QStringLiteral(" Position und Größe "), d.get());
-    named(pos, "PosGroupBox");
-    auto* printer = new QGroupBox(QStringLiteral(" Drucker "), d.get());
-    named(printer, "DruckerGroupBox");
-    auto* line = new QLabel(QStringLiteral("- Kein Drucker -"), printer);
-    named(line, "DruckerInfo");
-    for (const char* b : {"DruckBtn", "AbbrBtn", "DrEinrBtn"})
-        named(new TBitBtn2(d.get()), b);
-    for (const char* l : {"LiRandLab", "ObRandLab", "BreiteLab", "HoeheLab"})
-        named(new QLabel(QStringLiteral("German"), pos), l);
-    auto* cm = new QLabel(QStringLiteral("cm"), pos);
-    named(cm, "CmLab1");
-    named(new QCheckBox(QStringLiteral("Korrektes &Seitenverhältnis"), pos), "SeitRatio");
-    return d;
+struct NoPrinter final : IPrinter {
+    PrinterIdentity Current() override { return {}; }
+    void BeginDoc(const QString&) override {}
+    PrinterDeviceCaps DeviceCaps() override { return {600, 600, 0, 0}; }
+    void SetMapping(const PageMapping&) override {}
+    void StretchPicture(const TRect&, const QImage&) override {}
+    void EndDoc() override {}
+    void Abort() override {}
+    bool Setup(QWidget*) override { return false; }
+};
+
+struct NoWait final : IMessageWindow {
+    void ShowMessageText(const QString&) override {}
+    void Hide() override {}
+};
+
+struct NoMessages final : IMessages {
+    void ShowErrorBox(const std::string&) override {}
+    void ShowApplicationError(const std::string&) override {}
+};
+
+std::unique_ptr<TDruckForm> PrintDialog() {
+    return std::make_unique<TDruckForm>(std::make_unique<NoPrinter>(), std::make_unique<NoWait>(),
+                                        std::make_unique<NoMessages>(), [] { return QImage(); });
 }
 
 QString TextOf(QObject* o) {
@@ -53,6 +58,17 @@ QString TextOf(QObject* o) {
     if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
     if (auto* m = qobject_cast<QPlainTextEdit*>(o)) return m->toPlainText();
     return QStringLiteral("<no text>");
+}
+
+// Every text of a form, each under its control's name; the caption under "".
+QMap<QString, QString> FormTexts(QWidget& form) {
+    QMap<QString, QString> texts{{QString(), form.windowTitle()}};
+    for (QObject* o : form.findChildren<QObject*>()) {
+        const QString text = TextOf(o);
+        if (!o->objectName().isEmpty() && text != QLatin1String("<no text>"))
+            texts.insert(o->objectName(), text);
+    }
+    return texts;
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -65,7 +81,7 @@ class SettingsTextsTest : public QObject {
     std::unique_ptr<TToolForm> tool;
     std::unique_ptr<TInfoBox> info;
     std::unique_ptr<TEinstellungenForm> settings;
-    std::unique_ptr<QDialog> print;
+    std::unique_ptr<TDruckForm> print;
     QString memo1German, memo2German;
 
     // The control a row names: "menu:", "hint:", "info:", "settings:", "print:"
@@ -86,7 +102,7 @@ class SettingsTextsTest : public QObject {
         if (kind == QLatin1String("tool")) return tool->windowTitle();
         if (kind == QLatin1String("save")) return tool->SaveBMP().Title();
         QWidget* form = kind == QLatin1String("info")       ? static_cast<QWidget*>(info.get())
-                        : kind == QLatin1String("settings") ? settings.get()
+                        : kind == QLatin1String("settings") ? static_cast<QWidget*>(settings.get())
                                                             : print.get();
         if (name.isEmpty()) return form->windowTitle();
         QObject* o = form->findChild<QObject*>(QLatin1String(name));
@@ -197,8 +213,9 @@ class SettingsTextsTest : public QObject {
             {"info:", "Info"},
             {"info:Label2", "Internet:"},
             {"settings:OkBtn", "OK"},
-            {"print:CmLab1", "cm"},
-            {"print:DruckerInfo", "- Kein Drucker -"},
+            {"print:Label4", "cm"},
+            {"print:Label10", "cm"},
+            {"print:DruckerInfo", "-"}, // the printer's line, written when the dialog opens
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
@@ -221,6 +238,57 @@ class SettingsTextsTest : public QObject {
         QCOMPARE(tool->MenuItem("StartFertig1")->text(), QStringLiteral("Done"));
         tool->CollapseToolWindow();
         QCOMPARE(tool->MenuItem("StartFertig1")->text(), QStringLiteral("Start"));
+    }
+
+    // Each dialog on its own: the English texts reach exactly the controls of the
+    // tables, and the German ones put back what the dialog was built with.
+    void eachDialogSwitchesBetweenItsLanguages_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("changed");
+        QTest::newRow("info") << "info"
+                              << QStringList{"EinstellBtn", "HilfeBtn", "LabOnlinerechner",
+                                             "LabSurftipp", "Memo1",    "Memo2",
+                                             "OkBtn"};
+        QTest::newRow("settings") << "settings" << QStringList{"",
+                                                               "AbbrBtn",
+                                                               "AutoCloseCheck",
+                                                               "AutoOpenCheck",
+                                                               "GroupBox1",
+                                                               "GroupBox2",
+                                                               "RadioMauszeiger1",
+                                                               "RadioMauszeiger2",
+                                                               "ScreenUnderPointerCheck"};
+        QTest::newRow("print") << "print"
+                               << QStringList{
+                                      "",          "AbbrBtn",         "BreiteLab", "DrEinrBtn",
+                                      "DruckBtn",  "DruckerGroupBox", "HoeheLab",  "LiRandLab",
+                                      "ObRandLab", "PosGroupBox",     "SeitRatio"};
+    }
+    void eachDialogSwitchesBetweenItsLanguages() {
+        QFETCH(QString, form);
+        QFETCH(QStringList, changed);
+        TInfoBox infoBox;
+        TEinstellungenForm settingsForm;
+        const std::unique_ptr<TDruckForm> printForm = PrintDialog();
+        QWidget* dialog = printForm.get();
+        std::function<void(Language)> apply = [&](Language l) { printForm->ApplyTexts(l); };
+        if (form == QLatin1String("info")) {
+            dialog = &infoBox;
+            apply = [&](Language l) { infoBox.ApplyTexts(l); };
+        } else if (form == QLatin1String("settings")) {
+            dialog = &settingsForm;
+            apply = [&](Language l) { settingsForm.ApplyTexts(l); };
+        }
+        const QMap<QString, QString> german = FormTexts(*dialog);
+        apply(Language::English);
+        const QMap<QString, QString> english = FormTexts(*dialog);
+        QCOMPARE(english.keys(), german.keys());
+        QStringList actual;
+        for (auto it = german.cbegin(); it != german.cend(); ++it)
+            if (english.value(it.key()) != it.value()) actual << it.key();
+        QCOMPARE(actual, changed);
+        apply(Language::German);
+        QCOMPARE(FormTexts(*dialog), german);
     }
 
     // Their wording is ours; what matters is that the English replaced the German.
