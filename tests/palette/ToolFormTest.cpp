@@ -272,7 +272,7 @@ private slots:
         tool->AttachSurface(surface.get());
         tool->FormActivate();
         QCOMPARE(tool->State().PenWidth, 0);
-        QCOMPARE(tool->State().ToolCode, 0);
+        QCOMPARE(tool->State().ToolCode, ToolCodes::None);
         QCOMPARE(Settings().FarbMode, 4); // written back unchanged
         QVERIFY(!tool->Button("MarkCol1Btn")->isChecked());
     }
