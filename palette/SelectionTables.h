@@ -20,6 +20,7 @@ struct WidthStep {
 };
 
 // The menu items' captions are language-neutral digits.
+// clang-format off
 inline constexpr std::array<WidthStep, 4> kWidthSteps{{
     {1, 3, "Dicke1Btn", "Dicke1", "Ctrl+1", 8,
      {"Strichdicke 1", "&1"}, {"Size of pencil no. 1", "&1"}},
@@ -30,6 +31,7 @@ inline constexpr std::array<WidthStep, 4> kWidthSteps{{
     {4, 21, "Dicke4Btn", "Dicke4", "Ctrl+4", 11,
      {"Strichdicke 4", "&4"}, {"Size of pencil no. 4", "&4"}},
 }};
+// clang-format on
 
 struct ColourChoice {
     int Code; // what FarbMode stores: the button's digit, plus 10 for covering colours
@@ -43,6 +45,7 @@ struct ColourChoice {
     Wording English;
 };
 
+// clang-format off
 inline constexpr std::array<ColourChoice, 8> kColours{{
     {1, RGB(255, 0, 0), pmMask, "MarkCol1Btn", "MarkCol1", "Alt+1", 4,
      {"transparentes rot", "Transparentes rot"}, {"Transparent red", "Transparent red"}},
@@ -61,6 +64,7 @@ inline constexpr std::array<ColourChoice, 8> kColours{{
     {15, RGB(0, 0, 255), pmCopy, "DeckCol5Btn", "DeckCol5", "Shift+Alt+4", 3,
      {"deckendes blau", "Deckendes blau"}, {"Covering blue", "Covering blue"}},
 }};
+// clang-format on
 
 // The tools' rows are in surface/Tools.h.
 

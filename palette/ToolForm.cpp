@@ -89,7 +89,8 @@ const CommandTexts kCommandTexts[] = {
     {{"Alles löschen", "Alles löschen"}, {"Clear", "Clear"}},
     {{"Drucken", "Drucken..."}, {"Print", "Print..."}},
     {{"Speichern", "Speichern..."}, {"Save", "Save..."}},
-    {{"In die Zwischenablage", "In die Zwischenablage"}, {"Copy to clipboard", "Copy to clipboard"}},
+    {{"In die Zwischenablage", "In die Zwischenablage"},
+     {"Copy to clipboard", "Copy to clipboard"}},
     {{"Info / Einstellungen / Hilfe", "Info / Einstellungen / Hilfe"},
      {"Info / Settings / Help", "Info / Settings / Help"}},
 };
@@ -284,7 +285,8 @@ void TToolForm::BuildPopupMenu() {
     toolGroup_ = new QActionGroup(this);
     for (int place = 0; place < int(kTools.size()); ++place) {
         int i = 0;
-        while (kTools[i].MenuPlace != place) ++i;
+        while (kTools[i].MenuPlace != place)
+            ++i;
         const auto& t = kTools[i];
         QAction* a = AddMenuItem(popupMenu1_, t.MenuItem, QString(), t.Shortcut, t.Image,
                                  [this, i] { SelectTool(i); });
@@ -315,9 +317,12 @@ void TToolForm::ApplyTexts(Language language) {
         buttons_.value(QLatin1String(button))->setToolTip(QString::fromUtf8(texts.Hint));
         menuItems_.value(QLatin1String(menuItem))->setText(QString::fromUtf8(texts.Caption));
     };
-    for (const auto& w : kWidthSteps) put(w.Button, w.MenuItem, In(language, w));
-    for (const auto& c : kColours) put(c.Button, c.MenuItem, In(language, c));
-    for (const auto& t : kTools) put(t.Button, t.MenuItem, In(language, t));
+    for (const auto& w : kWidthSteps)
+        put(w.Button, w.MenuItem, In(language, w));
+    for (const auto& c : kColours)
+        put(c.Button, c.MenuItem, In(language, c));
+    for (const auto& t : kTools)
+        put(t.Button, t.MenuItem, In(language, t));
     for (std::size_t i = 0; i < std::size(kCommands); ++i)
         put(kCommands[i].Button, kCommands[i].MenuItem, In(language, kCommandTexts[i]));
 }

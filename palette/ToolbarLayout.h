@@ -27,25 +27,38 @@ inline constexpr int kFirstCommandRow = kFirstToolRow + int(kTools.size() + 1) /
 inline constexpr int kToolbarRows = kFirstCommandRow + 3;
 
 inline constexpr std::array<ToolbarSlot, 12> kSelectionSlots{{
-    {"Dicke1Btn", 0, 0},       {"Dicke2Btn", 0, 1},      {"Dicke3Btn", 1, 0},
-    {"Dicke4Btn", 1, 1},       {"MarkCol1Btn", 2, 0},    {"DeckCol1Btn", 2, 1},
-    {"MarkCol2Btn", 3, 0},     {"DeckCol2Btn", 3, 1},    {"MarkCol3Btn", 4, 0},
-    {"DeckCol3Btn", 4, 1},     {"MarkCol5Btn", 5, 0},    {"DeckCol5Btn", 5, 1},
+    {"Dicke1Btn", 0, 0},
+    {"Dicke2Btn", 0, 1},
+    {"Dicke3Btn", 1, 0},
+    {"Dicke4Btn", 1, 1},
+    {"MarkCol1Btn", 2, 0},
+    {"DeckCol1Btn", 2, 1},
+    {"MarkCol2Btn", 3, 0},
+    {"DeckCol2Btn", 3, 1},
+    {"MarkCol3Btn", 4, 0},
+    {"DeckCol3Btn", 4, 1},
+    {"MarkCol5Btn", 5, 0},
+    {"DeckCol5Btn", 5, 1},
 }};
 inline constexpr std::array<ToolbarSlot, 6> kCommandSlots{{
-    {"RueckgaengigBtn", kFirstCommandRow, 0}, {"ClearBtn", kFirstCommandRow, 1},
-    {"DruckBtn", kFirstCommandRow + 1, 0},    {"SaveBtn", kFirstCommandRow + 1, 1},
-    {"ClipBtn", kFirstCommandRow + 2, 0},     {"InfoBtn", kFirstCommandRow + 2, 1},
+    {"RueckgaengigBtn", kFirstCommandRow, 0},
+    {"ClearBtn", kFirstCommandRow, 1},
+    {"DruckBtn", kFirstCommandRow + 1, 0},
+    {"SaveBtn", kFirstCommandRow + 1, 1},
+    {"ClipBtn", kFirstCommandRow + 2, 0},
+    {"InfoBtn", kFirstCommandRow + 2, 1},
 }};
 
 // Every button's place: the widths and colours, the tools, the commands.
 inline constexpr auto kToolbarSlots = [] {
     std::array<ToolbarSlot, kSelectionSlots.size() + kTools.size() + kCommandSlots.size()> all{};
     std::size_t n = 0;
-    for (const auto& s : kSelectionSlots) all[n++] = s;
+    for (const auto& s : kSelectionSlots)
+        all[n++] = s;
     for (std::size_t i = 0; i < kTools.size(); ++i)
         all[n++] = {kTools[i].Button, kFirstToolRow + int(i / 2), int(i % 2)};
-    for (const auto& s : kCommandSlots) all[n++] = s;
+    for (const auto& s : kCommandSlots)
+        all[n++] = s;
     return all;
 }();
 

@@ -114,7 +114,9 @@ void DrawingSurface::DrawOutline() {
     if (const ToolChoice* row = RowOf(tools_.ToolCode)) (this->*row->Outline)();
 }
 
-void DrawingSurface::DrawPenOutline() { DrawPenCircle(PenCircleRadius(tools_.PenWidth)); }
+void DrawingSurface::DrawPenOutline() {
+    DrawPenCircle(PenCircleRadius(tools_.PenWidth));
+}
 
 void DrawingSurface::DrawEraserOutline() {
     const EraserHalfSize e = EraserSize(tools_.PenWidth);
@@ -196,11 +198,17 @@ void DrawingSurface::DrawRectangleFigure() {
     picture_.Canvas().Rectangle(AnchorX, AnchorY, CurX, CurY);
 }
 
-void DrawingSurface::DrawArrowFigure() { DrawArrow(AnchorX, AnchorY, CurX, CurY, true); }
+void DrawingSurface::DrawArrowFigure() {
+    DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
+}
 
-void DrawingSurface::DrawDoubleArrowFigure() { DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY); }
+void DrawingSurface::DrawDoubleArrowFigure() {
+    DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
+}
 
-void DrawingSurface::DrawEllipseFigure() { picture_.Canvas().Ellipse(AnchorX, AnchorY, CurX, CurY); }
+void DrawingSurface::DrawEllipseFigure() {
+    picture_.Canvas().Ellipse(AnchorX, AnchorY, CurX, CurY);
+}
 
 void DrawingSurface::DrawArrow(int x1, int y1, int x2, int y2, bool withShaft) {
     TCanvas& c = picture_.Canvas();

@@ -37,9 +37,9 @@ struct StampMark {
 };
 
 struct ToolChoice {
-    int Stored;          // what WerkzeugMode stores in the settings file: never renumber
-    ToolCodes ToolCode;  // what the surface dispatches on
-    const char* Button;  // the toolbar button's object name
+    int Stored;           // what WerkzeugMode stores in the settings file: never renumber
+    ToolCodes ToolCode;   // what the surface dispatches on
+    const char* Button;   // the toolbar button's object name
     const char* MenuItem; // the context menu item's object name
     const char* Shortcut;
     int Image;     // its picture in the tool window's image list (palette/Glyphs)
@@ -57,7 +57,9 @@ struct ToolChoice {
     StampMark Stamp = {};
 };
 
-// In toolbar order, which is also the order of the stored codes.
+// In toolbar order, which is also the order of the stored codes. Each row is laid
+// out by hand, grouped as the struct is: codes, names, texts, behaviour.
+// clang-format off
 inline constexpr std::array<ToolChoice, 10> kTools{{
     {.Stored = 1, .ToolCode = ToolCodes::Pen,
      .Button = "StiftBtn", .MenuItem = "Stift1", .Shortcut = "Alt+S", .Image = 17, .MenuPlace = 0,
@@ -121,6 +123,7 @@ inline constexpr std::array<ToolChoice, 10> kTools{{
      .KeepsOutline = true, .Reset = ResetOnSelect::Anchor,
      .Outline = &DrawingSurface::DrawCrossOutline, .Stamp = {kCrossSymbol, kCrossColor}},
 }};
+// clang-format on
 
 // The row of a stored code; null for codes outside the table.
 constexpr const ToolChoice* FindTool(int stored) {

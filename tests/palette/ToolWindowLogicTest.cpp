@@ -232,7 +232,8 @@ TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
     auto add = [](std::set<std::string>& seen, const char* name) {
         EXPECT_TRUE(seen.insert(name).second) << name << " twice";
     };
-    for (const auto& s : kToolbarSlots) add(buttons, s.Button);
+    for (const auto& s : kToolbarSlots)
+        add(buttons, s.Button);
     for (const auto& w : kWidthSteps) {
         add(menuItems, w.MenuItem);
         add(shortcuts, w.Shortcut);
@@ -257,7 +258,8 @@ TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
         const auto tool = static_cast<ToolCodes>(code);
         if (!NamesATool(tool)) continue;
         int rows = 0;
-        for (const auto& t : kTools) rows += t.ToolCode == tool;
+        for (const auto& t : kTools)
+            rows += t.ToolCode == tool;
         EXPECT_EQ(rows, 1) << "tool code " << code;
         EXPECT_EQ(RowOf(tool)->ToolCode, tool);
     }
@@ -267,9 +269,9 @@ TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
 // What the settings file holds must read back as the same tool in every version.
 TEST(ToolTable, StoredCodesKeepTheirTools) {
     const std::pair<int, ToolCodes> stored[] = {
-        {1, ToolCodes::Pen},         {2, ToolCodes::Eraser},   {3, ToolCodes::Line},
-        {4, ToolCodes::Arrow},       {5, ToolCodes::Rectangle}, {6, ToolCodes::DoubleArrow},
-        {7, ToolCodes::Ellipse},     {8, ToolCodes::Text},     {9, ToolCodes::Check},
+        {1, ToolCodes::Pen},     {2, ToolCodes::Eraser},    {3, ToolCodes::Line},
+        {4, ToolCodes::Arrow},   {5, ToolCodes::Rectangle}, {6, ToolCodes::DoubleArrow},
+        {7, ToolCodes::Ellipse}, {8, ToolCodes::Text},      {9, ToolCodes::Check},
         {10, ToolCodes::Cross},
     };
     for (const auto& [code, tool] : stored) {
