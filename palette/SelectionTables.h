@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "common/Types.h"
+#include "surface/Tools.h"
 
 #include <array>
 
@@ -14,14 +15,23 @@ struct WidthStep {
     const char* MenuItem;
     const char* Shortcut;
     int Image;
+    Wording German;
+    Wording English;
 };
 
+// The menu items' captions are language-neutral digits.
+// clang-format off
 inline constexpr std::array<WidthStep, 4> kWidthSteps{{
-    {1, 3, "Dicke1Btn", "Dicke1", "Ctrl+1", 8},
-    {2, 7, "Dicke2Btn", "Dicke2", "Ctrl+2", 9},
-    {3, 13, "Dicke3Btn", "Dicke3", "Ctrl+3", 10},
-    {4, 21, "Dicke4Btn", "Dicke4", "Ctrl+4", 11},
+    {1, 3, "Dicke1Btn", "Dicke1", "Ctrl+1", 8,
+     {"Strichdicke 1", "&1"}, {"Size of pencil no. 1", "&1"}},
+    {2, 7, "Dicke2Btn", "Dicke2", "Ctrl+2", 9,
+     {"Strichdicke 2", "&2"}, {"Size of pencil no. 2", "&2"}},
+    {3, 13, "Dicke3Btn", "Dicke3", "Ctrl+3", 10,
+     {"Strichdicke 3", "&3"}, {"Size of pencil no. 3", "&3"}},
+    {4, 21, "Dicke4Btn", "Dicke4", "Ctrl+4", 11,
+     {"Strichdicke 4", "&4"}, {"Size of pencil no. 4", "&4"}},
 }};
+// clang-format on
 
 struct ColourChoice {
     int Code; // what FarbMode stores: the button's digit, plus 10 for covering colours
@@ -31,43 +41,32 @@ struct ColourChoice {
     const char* MenuItem;
     const char* Shortcut;
     int Image;
+    Wording German;
+    Wording English;
 };
 
+// clang-format off
 inline constexpr std::array<ColourChoice, 8> kColours{{
-    {1, RGB(255, 0, 0), pmMask, "MarkCol1Btn", "MarkCol1", "Alt+1", 4},
-    {2, RGB(255, 255, 0), pmMask, "MarkCol2Btn", "MarkCol2", "Alt+2", 5},
-    {3, RGB(0, 255, 0), pmMask, "MarkCol3Btn", "MarkCol3", "Alt+3", 6},
-    {5, RGB(0, 0, 255), pmMask, "MarkCol5Btn", "MarkCol5", "Alt+4", 7},
-    {11, RGB(255, 0, 0), pmCopy, "DeckCol1Btn", "DeckCol1", "Shift+Alt+1", 0},
-    {12, RGB(255, 255, 0), pmCopy, "DeckCol2Btn", "DeckCol2", "Shift+Alt+2", 1},
-    {13, RGB(0, 255, 0), pmCopy, "DeckCol3Btn", "DeckCol3", "Shift+Alt+3", 2},
-    {15, RGB(0, 0, 255), pmCopy, "DeckCol5Btn", "DeckCol5", "Shift+Alt+4", 3},
+    {1, RGB(255, 0, 0), pmMask, "MarkCol1Btn", "MarkCol1", "Alt+1", 4,
+     {"transparentes rot", "Transparentes rot"}, {"Transparent red", "Transparent red"}},
+    {2, RGB(255, 255, 0), pmMask, "MarkCol2Btn", "MarkCol2", "Alt+2", 5,
+     {"transparentes gelb", "Transparentes gelb"}, {"Transparent yellow", "Transparent yellow"}},
+    {3, RGB(0, 255, 0), pmMask, "MarkCol3Btn", "MarkCol3", "Alt+3", 6,
+     {"transparentes grün", "Transparentes grün"}, {"Transparent green", "Transparent green"}},
+    {5, RGB(0, 0, 255), pmMask, "MarkCol5Btn", "MarkCol5", "Alt+4", 7,
+     {"transparentes blau", "Transparentes blau"}, {"Transparent blue", "Transparent blue"}},
+    {11, RGB(255, 0, 0), pmCopy, "DeckCol1Btn", "DeckCol1", "Shift+Alt+1", 0,
+     {"deckendes rot", "Deckendes rot"}, {"Covering red", "Covering red"}},
+    {12, RGB(255, 255, 0), pmCopy, "DeckCol2Btn", "DeckCol2", "Shift+Alt+2", 1,
+     {"deckendes gelb", "Deckendes gelb"}, {"Covering yellow", "Covering yellow"}},
+    {13, RGB(0, 255, 0), pmCopy, "DeckCol3Btn", "DeckCol3", "Shift+Alt+3", 2,
+     {"deckendes grün", "Deckendes grün"}, {"Covering green", "Covering green"}},
+    {15, RGB(0, 0, 255), pmCopy, "DeckCol5Btn", "DeckCol5", "Shift+Alt+4", 3,
+     {"deckendes blau", "Deckendes blau"}, {"Covering blue", "Covering blue"}},
 }};
+// clang-format on
 
-enum class ResetOnSelect { None, Current, Anchor };
-
-struct ToolChoice {
-    int Stored;   // what WerkzeugMode stores
-    int ToolCode; // what the surface dispatches on
-    ResetOnSelect Reset;
-    const char* Button;
-    const char* MenuItem;
-    const char* Shortcut;
-    int Image;
-};
-
-inline constexpr std::array<ToolChoice, 10> kTools{{
-    {1, 1, ResetOnSelect::None, "StiftBtn", "Stift1", "Alt+S", 17},
-    {2, 2, ResetOnSelect::Current, "SchwammBtn", "Radiergummi1", "Alt+G", 15},
-    {3, 3, ResetOnSelect::Anchor, "LinieBtn", "Linie1", "Alt+L", 18},
-    {4, 5, ResetOnSelect::Anchor, "PfeilBtn", "Pfeil1", "Alt+P", 20},
-    {5, 4, ResetOnSelect::Anchor, "RechteckBtn", "Rechteck1", "Alt+R", 19},
-    {6, 9, ResetOnSelect::Anchor, "DoppelpfeilBtn", "DoppelPfeil1", "Alt+D", 26},
-    {7, 10, ResetOnSelect::Anchor, "EllipseBtn", "Ellipse1", "Alt+E", 27},
-    {8, 6, ResetOnSelect::Anchor, "TextBtn", "Text1", "Alt+T", 23},
-    {9, 7, ResetOnSelect::Anchor, "HaekchenBtn", "Haekchen1", "Alt+H", 24},
-    {10, 8, ResetOnSelect::Anchor, "KreuzBtn", "Kreuz1", "Alt+K", 25},
-}};
+// The tools' rows are in surface/Tools.h.
 
 inline const WidthStep* FindWidthStep(int step) {
     for (const auto& w : kWidthSteps)
@@ -77,11 +76,6 @@ inline const WidthStep* FindWidthStep(int step) {
 inline const ColourChoice* FindColour(int code) {
     for (const auto& c : kColours)
         if (c.Code == code) return &c;
-    return nullptr;
-}
-inline const ToolChoice* FindTool(int stored) {
-    for (const auto& t : kTools)
-        if (t.Stored == stored) return &t;
     return nullptr;
 }
 

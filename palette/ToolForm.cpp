@@ -34,59 +34,34 @@
 namespace markora {
 
 StartTexts& StartDoneTexts() {
-    static StartTexts texts{
-        {QStringLiteral("Start"), QStringLiteral("Fertig")},
-        {QStringLiteral("Bildschirm einfrieren und\r\nZeichenfunktion aktivieren"),
-         QStringLiteral("Zeichenfunktionen abschalten\r\nund Bildschirm wieder herstellen")}};
+    // Filled by TToolForm::ApplyTexts.
+    static StartTexts texts;
     return texts;
 }
 
 namespace {
 
-// The form's own hints, German until the interface texts replace them.
-struct ButtonText {
-    const char* Name;
-    const char* Hint;
-    const char* MenuCaption;
+// The tool window's texts besides those of the width, colour and tool rows. The
+// form is made with the German ones; ApplyInterfaceTexts puts the English ones on
+// at the first activation.
+struct FormTexts {
+    Wording Start; // the Start/Done button's hint and caption, and its menu item's
+    Wording Done;
+    const char* WidthMenu;
+    const char* ColourMenu;
 };
-
-const ButtonText kButtonTexts[] = {
-    {"Dicke1Btn", "Strichdicke 1", "&1"},
-    {"Dicke2Btn", "Strichdicke 2", "&2"},
-    {"Dicke3Btn", "Strichdicke 3", "&3"},
-    {"Dicke4Btn", "Strichdicke 4", "&4"},
-    {"MarkCol1Btn", "transparentes rot", "Transparentes rot"},
-    {"MarkCol2Btn", "transparentes gelb", "Transparentes gelb"},
-    {"MarkCol3Btn", "transparentes grün", "Transparentes grün"},
-    {"MarkCol5Btn", "transparentes blau", "Transparentes blau"},
-    {"DeckCol1Btn", "deckendes rot", "Deckendes rot"},
-    {"DeckCol2Btn", "deckendes gelb", "Deckendes gelb"},
-    {"DeckCol3Btn", "deckendes grün", "Deckendes grün"},
-    {"DeckCol5Btn", "deckendes blau", "Deckendes blau"},
-    {"StiftBtn", "Zeichenstift", "Stift"},
-    {"SchwammBtn", "Radiergummi", "Radiergummi"},
-    {"LinieBtn", "Linie", "Linie"},
-    {"PfeilBtn", "Pfeil", "Pfeil"},
-    {"RechteckBtn", "Rechteck", "Rechteck"},
-    {"DoppelpfeilBtn", "Doppelpfeil", "Doppelpfeil"},
-    {"EllipseBtn", "Ellipse", "Ellipse"},
-    {"TextBtn", "Text", "Text"},
-    {"HaekchenBtn", "Häkchen", "Häkchen"},
-    {"KreuzBtn", "Kreuz", "Kreuz"},
-    {"RueckgaengigBtn", "Rückgängig", "Rückgängig"},
-    {"ClearBtn", "Alles löschen", "Alles löschen"},
-    {"DruckBtn", "Drucken", "Drucken..."},
-    {"SaveBtn", "Speichern", "Speichern..."},
-    {"ClipBtn", "In die Zwischenablage", "In die Zwischenablage"},
-    {"InfoBtn", "Info / Einstellungen / Hilfe", "Info / Einstellungen / Hilfe"},
+const FormTexts kGermanTexts{
+    {"Bildschirm einfrieren und\r\nZeichenfunktion aktivieren", "Start"},
+    {"Zeichenfunktionen abschalten\r\nund Bildschirm wieder herstellen", "Fertig"},
+    "Strichdicke",
+    "Farbe",
 };
-
-const ButtonText& TextsOf(const char* name) {
-    for (const auto& t : kButtonTexts)
-        if (qstrcmp(t.Name, name) == 0) return t;
-    static const ButtonText none{"", "", ""};
-    return none;
-}
+const FormTexts kEnglishTexts{
+    {"Freeze screen\r\nand open toolbar", "Start"},
+    {"Close toolbar and\r\nshow original screen", "Done"},
+    "Size of pencil",
+    "Color",
+};
 
 // The command buttons: button name, menu item name, shortcut, image.
 struct Command {
@@ -104,11 +79,33 @@ const Command kCommands[] = {
     {"InfoBtn", "Info1", "F1", 22},
 };
 
+// The commands' texts, in the order of kCommands.
+struct CommandTexts {
+    Wording German;
+    Wording English;
+};
+const CommandTexts kCommandTexts[] = {
+    {{"Rückgängig", "Rückgängig"}, {"Undo", "Undo"}},
+    {{"Alles löschen", "Alles löschen"}, {"Clear", "Clear"}},
+    {{"Drucken", "Drucken..."}, {"Print", "Print..."}},
+    {{"Speichern", "Speichern..."}, {"Save", "Save..."}},
+    {{"In die Zwischenablage", "In die Zwischenablage"},
+     {"Copy to clipboard", "Copy to clipboard"}},
+    {{"Info / Einstellungen / Hilfe", "Info / Einstellungen / Hilfe"},
+     {"Info / Settings / Help", "Info / Settings / Help"}},
+};
+static_assert(std::size(kCommandTexts) == std::size(kCommands));
+
+template <typename Row> const Wording& In(Language language, const Row& row) {
+    return language == Language::English ? row.English : row.German;
+}
+
 // Moving onto these buttons leaves the outline on the surface.
 bool KeepsFeedback(const QObject* o) {
     const QString n = o->objectName();
-    return n == QLatin1String("DoppelpfeilBtn") || n == QLatin1String("EllipseBtn") ||
-           n == QLatin1String("HaekchenBtn") || n == QLatin1String("KreuzBtn");
+    for (const auto& t : kTools)
+        if (t.KeepsOutline && n == QLatin1String(t.Button)) return true;
+    return false;
 }
 
 bool IsPointerEvent(QEvent::Type t) {
@@ -182,7 +179,7 @@ void TToolForm::FormCreate() {
 void TToolForm::BuildToolbar() {
     toolBar1_ = new QWidget(this);
     toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
-    const TRect last = ToolButtonRect(13, 1);
+    const TRect last = ToolButtonRect(kToolbarRows - 1, 1);
     toolBar1_->setGeometry(kToolbarLeft, kToolbarTop, 2 * kToolButtonWidth, last.Bottom);
     toolBar1_->setMouseTracking(true);
     toolBar1_->installEventFilter(this);
@@ -193,7 +190,6 @@ void TToolForm::BuildToolbar() {
         b->setAutoRaise(true); // flat, no edges
         b->setIcon(ToolIcon(image));
         b->setIconSize(QSize(kGlyphSize, kGlyphSize));
-        b->setToolTip(QString::fromUtf8(TextsOf(name).Hint));
         b->setFocusPolicy(Qt::NoFocus);
         for (const auto& slot : kToolbarSlots)
             if (qstrcmp(slot.Button, name) == 0) {
@@ -264,37 +260,36 @@ void TToolForm::BuildPopupMenu() {
                                 [this] { StartFertigBtnClick(); });
     popupMenu1_->addSeparator();
 
-    QMenu* widths = popupMenu1_->addMenu(QStringLiteral("Strichdicke"));
+    QMenu* widths = widthMenu_ = popupMenu1_->addMenu(QString());
     widths->setObjectName(QStringLiteral("Strichdicke1"));
     widthGroup_ = new QActionGroup(this);
     for (int i = 0; i < int(kWidthSteps.size()); ++i) {
         const auto& w = kWidthSteps[i];
-        QAction* a = AddMenuItem(widths, w.MenuItem, QString::fromUtf8(TextsOf(w.Button).MenuCaption),
-                                 w.Shortcut, w.Image, [this, i] { SelectWidthStep(i); });
+        QAction* a = AddMenuItem(widths, w.MenuItem, QString(), w.Shortcut, w.Image,
+                                 [this, i] { SelectWidthStep(i); });
         a->setCheckable(true);
         widthGroup_->addAction(a);
     }
-    QMenu* colours = popupMenu1_->addMenu(QStringLiteral("Farbe"));
+    QMenu* colours = colourMenu_ = popupMenu1_->addMenu(QString());
     colours->setObjectName(QStringLiteral("Farbe1"));
     colourGroup_ = new QActionGroup(this);
     for (int i = 0; i < int(kColours.size()); ++i) {
         const auto& c = kColours[i];
         if (i == 4) colours->addSeparator();
-        QAction* a = AddMenuItem(colours, c.MenuItem, QString::fromUtf8(TextsOf(c.Button).MenuCaption),
-                                 c.Shortcut, c.Image, [this, i] { SelectColour(i); });
+        QAction* a = AddMenuItem(colours, c.MenuItem, QString(), c.Shortcut, c.Image,
+                                 [this, i] { SelectColour(i); });
         a->setCheckable(true);
         colourGroup_->addAction(a);
     }
     popupMenu1_->addSeparator();
-    // The menu lists the double arrow before the rectangle, unlike the toolbar.
     toolGroup_ = new QActionGroup(this);
-    for (int stored : {1, 2, 3, 4, 6, 5, 7, 8, 9, 10}) {
+    for (int place = 0; place < int(kTools.size()); ++place) {
         int i = 0;
-        while (kTools[i].Stored != stored) ++i;
+        while (kTools[i].MenuPlace != place)
+            ++i;
         const auto& t = kTools[i];
-        QAction* a = AddMenuItem(popupMenu1_, t.MenuItem,
-                                 QString::fromUtf8(TextsOf(t.Button).MenuCaption), t.Shortcut,
-                                 t.Image, [this, i] { SelectTool(i); });
+        QAction* a = AddMenuItem(popupMenu1_, t.MenuItem, QString(), t.Shortcut, t.Image,
+                                 [this, i] { SelectTool(i); });
         a->setCheckable(true);
         toolGroup_->addAction(a);
     }
@@ -302,9 +297,34 @@ void TToolForm::BuildPopupMenu() {
     for (const auto& c : kCommands) {
         if (qstrcmp(c.Button, "InfoBtn") == 0) popupMenu1_->addSeparator();
         const QString name = QLatin1String(c.Button);
-        AddMenuItem(popupMenu1_, c.MenuItem, QString::fromUtf8(TextsOf(c.Button).MenuCaption),
-                    c.Shortcut, c.Image, [this, name] { RunCommand(name); });
+        AddMenuItem(popupMenu1_, c.MenuItem, QString(), c.Shortcut, c.Image,
+                    [this, name] { RunCommand(name); });
     }
+    ApplyTexts(Language::German);
+}
+
+void TToolForm::ApplyTexts(Language language) {
+    const FormTexts& form = language == Language::English ? kEnglishTexts : kGermanTexts;
+    StartTexts& start = StartDoneTexts();
+    start.Captions[0] = QString::fromUtf8(form.Start.Caption);
+    start.Captions[1] = QString::fromUtf8(form.Done.Caption);
+    start.Hints[0] = QString::fromUtf8(form.Start.Hint);
+    start.Hints[1] = QString::fromUtf8(form.Done.Hint);
+    widthMenu_->setTitle(QString::fromUtf8(form.WidthMenu));
+    colourMenu_->setTitle(QString::fromUtf8(form.ColourMenu));
+    // The buttons and menu items were made from these rows under these names.
+    auto put = [this](const char* button, const char* menuItem, const Wording& texts) {
+        buttons_.value(QLatin1String(button))->setToolTip(QString::fromUtf8(texts.Hint));
+        menuItems_.value(QLatin1String(menuItem))->setText(QString::fromUtf8(texts.Caption));
+    };
+    for (const auto& w : kWidthSteps)
+        put(w.Button, w.MenuItem, In(language, w));
+    for (const auto& c : kColours)
+        put(c.Button, c.MenuItem, In(language, c));
+    for (const auto& t : kTools)
+        put(t.Button, t.MenuItem, In(language, t));
+    for (std::size_t i = 0; i < std::size(kCommands); ++i)
+        put(kCommands[i].Button, kCommands[i].MenuItem, In(language, kCommandTexts[i]));
 }
 
 void TToolForm::RunCommand(const QString& name) {
@@ -442,7 +462,7 @@ void TToolForm::StartFertigBtnClick() {
         }
         EndFreeze();
         break;
-    default:
+    case FreezeStates::Finishing:
         break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include "palette/SelectionTables.h"
 #include "palette/ToolWindowLogic.h"
 #include "platform/ScreenCapture.h"
@@ -30,8 +31,8 @@ class QtMessages;
 class QtWaitCursor;
 class QtClipboard;
 
-// The Start/Done button's caption and hint by FreezeState 0 and 1. They start
-// German; the interface texts replace them at the first activation.
+// The Start/Done button's caption and hint while Collapsed and while Frozen, in
+// the language TToolForm::ApplyTexts last put on.
 struct StartTexts {
     QString Captions[2];
     QString Hints[2];
@@ -76,6 +77,9 @@ public:
     void CollapseToolWindow();
     void ExpandToolWindow();
     void UpdateStartDoneButton();
+    // Puts the tool window's texts in one language on: the Start/Done texts, the
+    // context menu's captions and the buttons' hints. The window is made German.
+    void ApplyTexts(Language language);
     void HideToolFeedback() { logic_->HideToolFeedback(); }
     // The context menu opens: the outline leaves the surface first.
     void PopupMenu1Popup();
@@ -162,6 +166,8 @@ private:
     std::unique_ptr<QtClipboard> clipboard_;
     QMap<QString, QToolButton*> buttons_;
     QMap<QString, QAction*> menuItems_;
+    QMenu* widthMenu_ = nullptr;
+    QMenu* colourMenu_ = nullptr;
     QActionGroup* widthGroup_ = nullptr;
     QActionGroup* colourGroup_ = nullptr;
     QActionGroup* toolGroup_ = nullptr;

@@ -1,6 +1,7 @@
 #include "surface/DrawingSurface.h"
 
 #include "surface/Geometry.h"
+#include "surface/Tools.h"
 
 #include <algorithm>
 
@@ -9,9 +10,9 @@ namespace markora {
 namespace {
 constexpr TShiftState kLeft = TShiftState::ssLeft;
 
-bool IsShapeTool(int tool) {
-    return tool == ToolCodes::Line || tool == ToolCodes::Rectangle || tool == ToolCodes::Arrow ||
-           tool == ToolCodes::DoubleArrow || tool == ToolCodes::Ellipse;
+bool IsShapeTool(ToolCodes tool) {
+    const ToolChoice* row = RowOf(tool);
+    return row && row->Figure;
 }
 } // namespace
 
@@ -91,12 +92,10 @@ void DrawingSurface::TrackPointer(TShiftState shift, int x, int y) {
         TrackText(shift, x, y);
         break;
     case ToolCodes::Check:
-        TrackStamp(shift, x, y, true);
-        break;
     case ToolCodes::Cross:
-        TrackStamp(shift, x, y, false);
+        TrackStamp(shift, x, y);
         break;
-    default:
+    case ToolCodes::None:
         // No tool yet: the current point is not updated.
         break;
     }
@@ -112,35 +111,21 @@ void DrawingSurface::ApplyPen() {
 }
 
 void DrawingSurface::DrawOutline() {
-    switch (tools_.ToolCode) {
-    case ToolCodes::Pen:
-        DrawPenCircle(PenCircleRadius(tools_.PenWidth));
-        break;
-    case ToolCodes::Eraser: {
-        const EraserHalfSize e = EraserSize(tools_.PenWidth);
-        DrawEraserFrame(e.RX, e.RY);
-        break;
-    }
-    case ToolCodes::Line:
-    case ToolCodes::Rectangle:
-    case ToolCodes::Arrow:
-    case ToolCodes::DoubleArrow:
-    case ToolCodes::Ellipse:
-        DrawPenCircle(PenCircleRadius(tools_.PenWidth));
-        DrawRubberBand();
-        break;
-    case ToolCodes::Text:
-        DrawTextMarker();
-        break;
-    case ToolCodes::Check:
-        DrawCheckOutline();
-        break;
-    case ToolCodes::Cross:
-        DrawCrossOutline();
-        break;
-    default:
-        break;
-    }
+    if (const ToolChoice* row = RowOf(tools_.ToolCode)) (this->*row->Outline)();
+}
+
+void DrawingSurface::DrawPenOutline() {
+    DrawPenCircle(PenCircleRadius(tools_.PenWidth));
+}
+
+void DrawingSurface::DrawEraserOutline() {
+    const EraserHalfSize e = EraserSize(tools_.PenWidth);
+    DrawEraserFrame(e.RX, e.RY);
+}
+
+void DrawingSurface::DrawShapeOutline() {
+    DrawPenCircle(PenCircleRadius(tools_.PenWidth));
+    DrawRubberBand();
 }
 
 void DrawingSurface::SetOutlinePen() {
@@ -199,29 +184,30 @@ void DrawingSurface::DrawRubberBand() {
 }
 
 void DrawingSurface::DrawShapeFigure() {
-    // with whatever pen the canvas holds: inverting for the rubber band, the
-    // user's pen when the figure is completed
+    const ToolChoice* row = RowOf(tools_.ToolCode);
+    if (row && row->Figure) (this->*row->Figure)();
+}
+
+void DrawingSurface::DrawLineFigure() {
     TCanvas& c = picture_.Canvas();
-    switch (tools_.ToolCode) {
-    case ToolCodes::Line:
-        c.MoveTo(AnchorX, AnchorY);
-        c.LineTo(CurX, CurY);
-        break;
-    case ToolCodes::Rectangle:
-        c.Rectangle(AnchorX, AnchorY, CurX, CurY);
-        break;
-    case ToolCodes::Arrow:
-        DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
-        break;
-    case ToolCodes::DoubleArrow:
-        DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
-        break;
-    case ToolCodes::Ellipse:
-        c.Ellipse(AnchorX, AnchorY, CurX, CurY);
-        break;
-    default:
-        break;
-    }
+    c.MoveTo(AnchorX, AnchorY);
+    c.LineTo(CurX, CurY);
+}
+
+void DrawingSurface::DrawRectangleFigure() {
+    picture_.Canvas().Rectangle(AnchorX, AnchorY, CurX, CurY);
+}
+
+void DrawingSurface::DrawArrowFigure() {
+    DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
+}
+
+void DrawingSurface::DrawDoubleArrowFigure() {
+    DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
+}
+
+void DrawingSurface::DrawEllipseFigure() {
+    picture_.Canvas().Ellipse(AnchorX, AnchorY, CurX, CurY);
 }
 
 void DrawingSurface::DrawArrow(int x1, int y1, int x2, int y2, bool withShaft) {
@@ -291,9 +277,8 @@ void DrawingSurface::TrackShape(TShiftState shift, int x, int y) {
     CurX = x;
     CurY = y;
     if (shift.Contains(TShiftState::ssShift) && AnchorSet()) {
-        const bool lineLike = tools_.ToolCode == ToolCodes::Line ||
-                              tools_.ToolCode == ToolCodes::Arrow ||
-                              tools_.ToolCode == ToolCodes::DoubleArrow;
+        const ToolChoice* row = RowOf(tools_.ToolCode);
+        const bool lineLike = row && row->Snap == ShiftSnap::Line;
         const TPoint c = lineLike ? ConstrainToLine({AnchorX, AnchorY}, {CurX, CurY})
                                   : ConstrainToSquare({AnchorX, AnchorY}, {CurX, CurY});
         CurX = c.X;
@@ -316,19 +301,18 @@ void DrawingSurface::TrackShape(TShiftState shift, int x, int y) {
     AnchorX = AnchorY = CurX = CurY = -1;
 }
 
-void DrawingSurface::TrackStamp(TShiftState shift, int x, int y, bool check) {
-    auto outline = [&] { check ? DrawCheckOutline() : DrawCrossOutline(); };
-    outline();
+void DrawingSurface::TrackStamp(TShiftState shift, int x, int y) {
+    const StampMark stamp = RowOf(tools_.ToolCode)->Stamp;
+    DrawOutline();
     CurX = x;
     CurY = y;
     // The anchor marks that this press has stamped; a drag moves only the outline.
     if (shift.Contains(TShiftState::ssLeft) && AnchorX == -1 && AnchorY == -1) {
         AnchorX = CurX;
         AnchorY = CurY;
-        StampGlyph(CurX, CurY, check ? kCheckColor : kCrossColor, kStampFont,
-                   check ? kCheckGlyph : kCrossGlyph);
+        StampGlyph(CurX, CurY, stamp.Color, kStampFont, QString(QChar(stamp.Symbol)));
     }
-    outline();
+    DrawOutline();
 }
 
 void DrawingSurface::StampGlyph(int x, int y, TColor color, const QString& fontName,

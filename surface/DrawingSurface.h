@@ -78,6 +78,17 @@ public:
     void DrawArrow(int x1, int y1, int x2, int y2, bool withShaft);
     void DrawDoubleArrow(int x1, int y1, int x2, int y2);
     void StampGlyph(int x, int y, TColor color, const QString& fontName, const QString& glyph);
+    // The outlines and figures the tool table (surface/Tools.h) names per tool. A
+    // figure runs from the anchor to the current point with whatever pen the
+    // canvas holds: inverting for the rubber band, the user's pen when completed.
+    void DrawPenOutline();
+    void DrawEraserOutline();
+    void DrawShapeOutline();
+    void DrawLineFigure();
+    void DrawRectangleFigure();
+    void DrawArrowFigure();
+    void DrawDoubleArrowFigure();
+    void DrawEllipseFigure();
 
     // Text box.
     void Edit1Change(const QString& text);
@@ -101,7 +112,7 @@ private:
     void TrackEraser(TShiftState shift, int x, int y);
     void TrackShape(TShiftState shift, int x, int y);
     void TrackText(TShiftState shift, int x, int y);
-    void TrackStamp(TShiftState shift, int x, int y, bool check);
+    void TrackStamp(TShiftState shift, int x, int y);
     void SetOutlinePen();
     void DrawShapeFigure();
     void FitTextBoxWidth();
@@ -119,8 +130,10 @@ private:
 // the program, has the same two symbols as Unicode dingbats (U+2714 heavy check
 // mark, U+2718 heavy ballot X), drawn bold at the same sizes.
 inline const QString kStampFont = QStringLiteral("DejaVu Sans");
-inline const QString kCheckGlyph = QString(QChar(0x2714));
-inline const QString kCrossGlyph = QString(QChar(0x2718));
+constexpr char16_t kCheckSymbol = 0x2714;
+constexpr char16_t kCrossSymbol = 0x2718;
+inline const QString kCheckGlyph = QString(QChar(kCheckSymbol));
+inline const QString kCrossGlyph = QString(QChar(kCrossSymbol));
 constexpr TColor kCheckColor = RGB(0, 196, 0);
 constexpr TColor kCrossColor = RGB(220, 0, 0);
 

@@ -7,6 +7,28 @@
 
 namespace markora {
 
+// What the surface dispatches on. The settings file stores a tool by another
+// number (ToolChoice::Stored); these values are never stored.
+enum class ToolCodes : std::int32_t {
+    None = 0, // no tool chosen yet
+    Pen = 1,
+    Eraser = 2,
+    Line = 3,
+    Rectangle = 4,
+    Arrow = 5,
+    Text = 6,
+    Check = 7,
+    Cross = 8,
+    DoubleArrow = 9,
+    Ellipse = 10,
+};
+
+enum class FreezeStates : std::int32_t {
+    Collapsed = 0, // the live screen, the tool window shows Start only
+    Frozen = 1,    // the surface shows the picture, the toolbar is out
+    Finishing = 2, // Done is closing the surface
+};
+
 // What the tool window owns and the drawing surface reads at every event (never
 // caches): the tool, pen and freeze state and the two screen-sized pictures.
 struct TToolState {
@@ -15,29 +37,8 @@ struct TToolState {
     std::int32_t PenWidth = 0;
     TPenMode PenMode = pmCopy;
     TColor PenColor = 0;
-    std::int32_t ToolCode = 0; // 0 none; see ToolCodes below
-    std::int32_t FreezeState = 0;
+    ToolCodes ToolCode = ToolCodes::None;
+    FreezeStates FreezeState = FreezeStates::Collapsed;
 };
-
-// What the surface dispatches on; the numbers the settings store differ.
-namespace ToolCodes {
-constexpr int None = 0;
-constexpr int Pen = 1;
-constexpr int Eraser = 2;
-constexpr int Line = 3;
-constexpr int Rectangle = 4;
-constexpr int Arrow = 5;
-constexpr int Text = 6;
-constexpr int Check = 7;
-constexpr int Cross = 8;
-constexpr int DoubleArrow = 9;
-constexpr int Ellipse = 10;
-} // namespace ToolCodes
-
-namespace FreezeStates {
-constexpr int Collapsed = 0;
-constexpr int Frozen = 1;
-constexpr int Finishing = 2;
-} // namespace FreezeStates
 
 } // namespace markora

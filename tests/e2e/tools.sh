@@ -27,6 +27,9 @@ drag() { # drag X1 Y1 X2 Y2
 }
 off_surface() { # onto the tool window: the outline leaves the picture
     local id tx ty
+    # A window that closes while xdotool lists the windows (the text box after
+    # Undo) makes that one search fail: ask until the tool window answers.
+    wait_for "tool window" tool_window_id
     id=$(tool_window_id)
     read -r tx ty < <(window_origin "$id")
     xdotool mousemove $((tx + 40)) $((ty + 5))

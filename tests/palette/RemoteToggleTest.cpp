@@ -24,7 +24,7 @@ class RemoteToggleTest : public QObject {
         tool->AttachSurface(surface.get());
         tool->ShowError = [](const QString&, const QString& text) { qWarning() << text; };
     }
-    int State() const { return tool->State().FreezeState; }
+    FreezeStates State() const { return tool->State().FreezeState; }
 
 private slots:
     void init() {

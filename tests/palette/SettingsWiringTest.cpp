@@ -94,7 +94,7 @@ class SettingsWiringTest : public QObject {
         WriteIni("[General]\nStiftdickeMode=5\nFarbMode=4\nWerkzeugMode=11\n");
         Start();
         QVERIFY(CheckedButtons().isEmpty());
-        QCOMPARE(Tool().State().ToolCode, 0);
+        QCOMPARE(Tool().State().ToolCode, ToolCodes::None);
         Tool().close();
         const QString text = IniText();
         QVERIFY(text.contains(QLatin1String("StiftdickeMode=5")));

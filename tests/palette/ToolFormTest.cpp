@@ -272,9 +272,44 @@ private slots:
         tool->AttachSurface(surface.get());
         tool->FormActivate();
         QCOMPARE(tool->State().PenWidth, 0);
-        QCOMPARE(tool->State().ToolCode, 0);
+        QCOMPARE(tool->State().ToolCode, ToolCodes::None);
         QCOMPARE(Settings().FarbMode, 4); // written back unchanged
         QVERIFY(!tool->Button("MarkCol1Btn")->isChecked());
+    }
+
+    // The window is made German; one of each kind of control, and the German
+    // comes back after the English.
+    void germanTexts_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("expected");
+        const char* rows[][2] = {
+            {"hint:Dicke1Btn", "Strichdicke 1"},     {"menu:Dicke1", "&1"},
+            {"hint:MarkCol3Btn", "transparentes grün"}, {"menu:DeckCol2", "Deckendes gelb"},
+            {"hint:StiftBtn", "Zeichenstift"},       {"menu:Stift1", "Stift"},
+            {"hint:HaekchenBtn", "Häkchen"},         {"menu:DoppelPfeil1", "Doppelpfeil"},
+            {"hint:DruckBtn", "Drucken"},            {"menu:Drucken1", "Drucken..."},
+            {"submenu:Strichdicke1", "Strichdicke"}, {"submenu:Farbe1", "Farbe"},
+            {"menu:StartFertig1", "Start"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
+    }
+    void germanTexts() {
+        QFETCH(QString, where);
+        QFETCH(QString, expected);
+        const QByteArray name = where.section(u':', 1).toLatin1();
+        auto actual = [&]() -> QString {
+            if (where.startsWith(QLatin1String("hint:"))) return tool->Button(name)->toolTip();
+            if (where.startsWith(QLatin1String("menu:"))) return tool->MenuItem(name)->text();
+            return tool->PopupMenu1()->findChild<QMenu*>(QLatin1String(name))->title();
+        };
+        QCOMPARE(actual(), expected);
+        tool->ApplyTexts(Language::English);
+        tool->ApplyTexts(Language::German);
+        tool->UpdateStartDoneButton();
+        QCOMPARE(actual(), expected);
+        QCOMPARE(tool->StartFertigBtn()->toolTip(),
+                 QStringLiteral("Bildschirm einfrieren und\r\nZeichenfunktion aktivieren"));
     }
 
     void everyShortcutOfTheTablesIsThere() {

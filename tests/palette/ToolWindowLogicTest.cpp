@@ -196,3 +196,91 @@ TEST(ToolbarLayout, FourteenRowsWithThreeGapsGiveTheExpandedHeight) {
 
 } // namespace
 } // namespace markora
+
+#include <set>
+#include <string>
+
+namespace markora {
+namespace {
+
+// Whether a code names a tool. No default: a new code makes the compiler ask for
+// it here, and then the test below asks for its row.
+bool NamesATool(ToolCodes code) {
+    switch (code) {
+    case ToolCodes::None:
+        return false;
+    case ToolCodes::Pen:
+    case ToolCodes::Eraser:
+    case ToolCodes::Line:
+    case ToolCodes::Rectangle:
+    case ToolCodes::Arrow:
+    case ToolCodes::Text:
+    case ToolCodes::Check:
+    case ToolCodes::Cross:
+    case ToolCodes::DoubleArrow:
+    case ToolCodes::Ellipse:
+        return true;
+    }
+    return false;
+}
+
+// A name or shortcut used twice would make one control unreachable (the button
+// and menu item maps keep one of them, Qt runs no ambiguous shortcut); a stored
+// code used twice would bring back another tool than the one saved.
+TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
+    std::set<std::string> buttons, menuItems, shortcuts;
+    auto add = [](std::set<std::string>& seen, const char* name) {
+        EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+    };
+    for (const auto& s : kToolbarSlots)
+        add(buttons, s.Button);
+    for (const auto& w : kWidthSteps) {
+        add(menuItems, w.MenuItem);
+        add(shortcuts, w.Shortcut);
+    }
+    for (const auto& c : kColours) {
+        add(menuItems, c.MenuItem);
+        add(shortcuts, c.Shortcut);
+    }
+    std::set<int> stored, menuPlaces;
+    for (const auto& t : kTools) {
+        add(menuItems, t.MenuItem);
+        add(shortcuts, t.Shortcut);
+        EXPECT_TRUE(buttons.count(t.Button)) << t.Button << " has no place on the toolbar";
+        EXPECT_TRUE(stored.insert(t.Stored).second) << "stored code " << t.Stored << " twice";
+        EXPECT_TRUE(menuPlaces.insert(t.MenuPlace).second) << t.MenuItem;
+        EXPECT_EQ(FindTool(t.Stored), &t);
+        EXPECT_TRUE(NamesATool(t.ToolCode)) << t.Button;
+    }
+    EXPECT_EQ(*menuPlaces.begin(), 0);
+    EXPECT_EQ(*menuPlaces.rbegin(), int(kTools.size()) - 1) << "a gap in the menu's places";
+    for (int code = 0; code < 256; ++code) {
+        const auto tool = static_cast<ToolCodes>(code);
+        if (!NamesATool(tool)) continue;
+        int rows = 0;
+        for (const auto& t : kTools)
+            rows += t.ToolCode == tool;
+        EXPECT_EQ(rows, 1) << "tool code " << code;
+        EXPECT_EQ(RowOf(tool)->ToolCode, tool);
+    }
+    EXPECT_EQ(RowOf(ToolCodes::None), nullptr);
+}
+
+// What the settings file holds must read back as the same tool in every version.
+TEST(ToolTable, StoredCodesKeepTheirTools) {
+    const std::pair<int, ToolCodes> stored[] = {
+        {1, ToolCodes::Pen},     {2, ToolCodes::Eraser},    {3, ToolCodes::Line},
+        {4, ToolCodes::Arrow},   {5, ToolCodes::Rectangle}, {6, ToolCodes::DoubleArrow},
+        {7, ToolCodes::Ellipse}, {8, ToolCodes::Text},      {9, ToolCodes::Check},
+        {10, ToolCodes::Cross},
+    };
+    for (const auto& [code, tool] : stored) {
+        ASSERT_NE(FindTool(code), nullptr) << code;
+        EXPECT_EQ(FindTool(code)->ToolCode, tool) << code;
+    }
+    EXPECT_EQ(FindTool(0), nullptr);
+    EXPECT_EQ(FindTool(11), nullptr);
+}
+
+} // namespace
+} // namespace markora

@@ -237,7 +237,7 @@ class StampOutlineTest : public SurfaceTest,
                          public ::testing::WithParamInterface<StampOutlineCase> {
 protected:
     // The pixels the outline inverts on a white picture, relative to the pointer.
-    PixelSet OutlineAt(int tool, int cx, int cy) {
+    PixelSet OutlineAt(ToolCodes tool, int cx, int cy) {
         tools.PenWidth = GetParam().width;
         tools.ToolCode = tool;
         surface.Picture().SetSize(100, 80);

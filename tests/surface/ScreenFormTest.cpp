@@ -38,7 +38,7 @@ class ScreenFormTest : public QObject {
 
 private slots:
     void init() {
-        tools.FreezeState = 0;
+        tools.FreezeState = FreezeStates::Collapsed;
         tools.PenWidth = 21;
         tools.PenColor = RGB(255, 0, 0);
         tools.PenMode = pmMask;

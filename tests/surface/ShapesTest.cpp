@@ -55,7 +55,7 @@ protected:
 
 struct ShapeCase {
     const char* name;
-    int tool;
+    ToolCodes tool;
     TPoint from, to;
     bool shift;
     std::function<void(TCanvas&)> expected;
@@ -170,7 +170,7 @@ TEST_F(ShapesTest, StampsOncePerPressInFixedColoursOverABlackShadow) {
 
 struct RepeatStampCase {
     const char* name;
-    int tool;
+    ToolCodes tool;
     TColor colour;
 };
 
