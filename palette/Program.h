@@ -25,11 +25,11 @@ class ProgramHost final : public IToolWindowHost {
     explicit ProgramHost(Forms& forms);
     ~ProgramHost() override;
 
-    void LoadSettings(TToolForm& tool) override;      // SettingsWiring.cpp
+    void LoadSettings(TToolForm& tool) override;        // SettingsWiring.cpp
     void ApplyInterfaceTexts(TToolForm& tool) override; // SettingsWiring.cpp
-    void SaveSettings(TToolForm& tool) override;      // SettingsWiring.cpp
-    void ShowPrintDialog() override;                  // PrintWiring.cpp
-    void ShowInfoBox() override;                      // SettingsWiring.cpp
+    void SaveSettings(TToolForm& tool) override;        // SettingsWiring.cpp
+    void ShowPrintDialog() override;                    // PrintWiring.cpp
+    void ShowInfoBox() override;                        // SettingsWiring.cpp
 
   private:
     Forms& forms_;

@@ -65,13 +65,17 @@ ProgramHost::ProgramHost(Forms& forms)
 
 ProgramHost::~ProgramHost() = default;
 
-void ProgramHost::LoadSettings(TToolForm& tool) { settings_->Load(tool); }
+void ProgramHost::LoadSettings(TToolForm& tool) {
+    settings_->Load(tool);
+}
 
-void ProgramHost::SaveSettings(TToolForm& tool) { settings_->Save(tool); }
+void ProgramHost::SaveSettings(TToolForm& tool) {
+    settings_->Save(tool);
+}
 
 void ProgramHost::ApplyInterfaceTexts(TToolForm& tool) {
-    markora::ApplyInterfaceTexts(tool, {forms_.InfoBox.get(), forms_.EinstellungenForm.get(),
-                                        forms_.DruckForm.get()});
+    markora::ApplyInterfaceTexts(
+        tool, {forms_.InfoBox.get(), forms_.EinstellungenForm.get(), forms_.DruckForm.get()});
 }
 
 void ProgramHost::ShowInfoBox() {

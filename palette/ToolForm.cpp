@@ -114,8 +114,7 @@ class ScreenFormWindow final : public ISurfaceWindow {
         // A hidden surface gets no outline: it would stay in the kept picture that
         // Save and Copy still hand out after Done.
         if (!surface_.isVisible()) return {-1, -1};
-        const QPoint p =
-            surface_.Img1()->ToPicture(surface_.Img1()->mapFromGlobal(QCursor::pos()));
+        const QPoint p = surface_.Img1()->ToPicture(surface_.Img1()->mapFromGlobal(QCursor::pos()));
         return {p.x(), p.y()};
     }
     void RepaintAll() override { surface_.RepaintAll(); }

@@ -130,8 +130,8 @@ TEST(Soak, MemoryStaysFlatAcrossStartDoneCycles) {
     constexpr long kMargin = 8L << 20;
     Settings() = SettingsVariables{};
     QStringList messages;
-    auto tool = std::make_unique<TToolForm>(
-        test::ServicesWith(std::make_unique<FakeCapture>(), messages));
+    auto tool =
+        std::make_unique<TToolForm>(test::ServicesWith(std::make_unique<FakeCapture>(), messages));
     auto surface = std::make_unique<TScreenForm>(tool->State());
     tool->AttachSurface(surface.get());
     tool->show();

@@ -50,7 +50,8 @@ struct FakeClipboard : IClipboard {
     void PutPicture(const PixelView& picture) override {
         ++puts;
         for (int y = 0; y < picture.Height; ++y)
-            for (int x = 0; x < picture.Width; ++x) stray += picture.Row(y)[x] != expected;
+            for (int x = 0; x < picture.Width; ++x)
+                stray += picture.Row(y)[x] != expected;
     }
 };
 
