@@ -2,6 +2,7 @@
 // picture. Each event benchmark reports how many pixels the event changed
 // (dirty_px, the area the window repaints), beside the picture's size.
 #include "palette/SelectionTables.h"
+#include "palette/SettingsVars.h"
 #include "palette/ToolWindowLogic.h"
 
 #include <QGuiApplication>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kW = 3840, kH = 2160;
 
-struct Frozen {
+struct Frozen : ISurfaceWindow {
     Frozen() {
         tools.OriginalImage.SetSize(kW, kH);
         std::mt19937 rng(1);
@@ -24,15 +25,18 @@ struct Frozen {
             Pixel* row = tools.OriginalImage.ScanLine(y);
             for (int x = 0; x < kW; ++x) row[x] = kOpaque | (rng() & 0xffffff);
         }
-        logic.CursorPos = [this] { return cursor; };
-        logic.SurfaceVisible = [] { return true; };
         logic.AdoptFrozenScreen();
         surface.Picture().Canvas().OnChange = [this](const TRect& r) { dirty += double(r.Width()) * r.Height(); };
         surface.Refresh = [this](const TRect& r) { dirty += double(r.Width()) * r.Height(); };
     }
+    TPoint PointerPosition() override { return cursor; }
+    void RepaintAll() override {}
+    bool IsShown() override { return true; }
+
     TToolState tools;
     DrawingSurface surface{tools};
-    ToolWindowLogic logic{tools, surface};
+    SettingsVariables settings;
+    ToolWindowLogic logic{tools, surface, settings, this};
     TPoint cursor{1000, 1000};
     double dirty = 0;
 };

@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not a Wayland session\n");
         return 1;
     }
-    auto forms = CreateForms(std::move(capture));
+    ToolWindowServices services;
+    services.Capture = std::move(capture);
+    auto forms = CreateForms(std::move(services));
     TToolForm& tool = *forms->ToolForm;
     TScreenForm& surface = *forms->ScreenForm;
     portal->SetParentWindow(&tool);

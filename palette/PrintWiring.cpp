@@ -31,13 +31,11 @@ void InstallPrinting(Forms& forms) {
         std::make_unique<QtMessages>(),
         // A view of the surface picture, read when asked; no copy is kept.
         [surface] { return surface->Drawing().Picture().Image(); });
-    TDruckForm* dialog = druck.get();
-    TToolForm* tool = forms.ToolForm.get();
     forms.DruckForm = std::move(druck);
-    tool->CommandHandlers.insert(QStringLiteral("DruckBtn"), [tool, dialog] {
-        tool->HideToolFeedback();
-        dialog->exec();
-    });
+}
+
+void ProgramHost::ShowPrintDialog() {
+    if (auto* dialog = static_cast<TDruckForm*>(forms_.DruckForm.get())) dialog->exec();
 }
 
 } // namespace markora

@@ -34,9 +34,11 @@ Forms::~Forms() {
     ToolForm.reset();
 }
 
-std::unique_ptr<Forms> CreateForms(std::unique_ptr<IScreenCapture> capture) {
+std::unique_ptr<Forms> CreateForms(ToolWindowServices services) {
     auto forms = std::make_unique<Forms>();
-    forms->ToolForm = std::make_unique<TToolForm>(std::move(capture));
+    forms->Host = std::make_unique<ProgramHost>(*forms);
+    services.Host = forms->Host.get();
+    forms->ToolForm = std::make_unique<TToolForm>(std::move(services));
     forms->EinstellungenForm = std::make_unique<TEinstellungenForm>();
     forms->MeldForm = std::make_unique<TMeldForm>();
     forms->ScreenForm = std::make_unique<TScreenForm>(forms->ToolForm->State());
@@ -69,7 +71,9 @@ int RunProgram(int argc, char** argv) {
 
     auto capture = MakeSessionCapture();
     auto* portal = dynamic_cast<PortalScreenCapture*>(capture.get());
-    auto forms = CreateForms(std::move(capture));
+    ToolWindowServices services;
+    services.Capture = std::move(capture);
+    auto forms = CreateForms(std::move(services));
     TToolForm& tool = *forms->ToolForm;
     if (plan.StartFrozen) tool.FreezeAtFirstActivation();
     const auto listener = ListenForCommands(guard.Path(), tool);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "palette/ToolWindowServices.h"
+
 #include <QWidget>
 #include <QString>
 
@@ -13,10 +15,31 @@ class TDruckForm;
 class TEinstellungenForm;
 class TMeldForm;
 class TInfoBox;
-class IScreenCapture;
+struct Forms;
+class ToolWindowSettings;
+
+// The tool window's host in the program: the settings file of the current user,
+// the interface texts, the print dialog and the info box. It reaches the forms
+// only when asked, so it is made before them.
+class ProgramHost final : public IToolWindowHost {
+  public:
+    explicit ProgramHost(Forms& forms);
+    ~ProgramHost() override;
+
+    void LoadSettings(TToolForm& tool) override;        // SettingsWiring.cpp
+    void ApplyInterfaceTexts(TToolForm& tool) override; // SettingsWiring.cpp
+    void SaveSettings(TToolForm& tool) override;        // SettingsWiring.cpp
+    void ShowPrintDialog() override;                    // PrintWiring.cpp
+    void ShowInfoBox() override;                        // SettingsWiring.cpp
+
+  private:
+    Forms& forms_;
+    std::unique_ptr<ToolWindowSettings> settings_;
+};
 
 // The six forms, created in this order at start and alive until the program ends.
 struct Forms {
+    std::unique_ptr<ProgramHost> Host; // outlives the forms
     std::unique_ptr<TToolForm> ToolForm;
     std::unique_ptr<TEinstellungenForm> EinstellungenForm;
     std::unique_ptr<TMeldForm> MeldForm;
@@ -28,13 +51,13 @@ struct Forms {
     ~Forms();
 };
 
-std::unique_ptr<Forms> CreateForms(std::unique_ptr<IScreenCapture> capture);
+// The tool window gets the services given and the program's host; the desktop
+// services not given are its own.
+std::unique_ptr<Forms> CreateForms(ToolWindowServices services);
 
-// Creates the print dialog and hooks the print command into the tool window.
+// Creates the print dialog.
 void InstallPrinting(Forms& forms);
-// Hooks the settings store, the settings dialog, the info box and the interface
-// texts into the tool window. Runs after InstallPrinting: the settings include
-// the print dialog's fields.
+// Connects the settings dialog and the info box to the settings.
 void InstallSettingsAndTexts(Forms& forms);
 
 // The whole program: guard, forms, message loop. Returns the exit code.

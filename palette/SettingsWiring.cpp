@@ -14,8 +14,6 @@
 
 namespace markora {
 
-namespace {
-
 // The tool window's part of the settings: its position, clamped to the screen,
 // and the message when the close could not write them.
 class ToolWindowSettings {
@@ -44,10 +42,11 @@ class ToolWindowSettings {
         const QPoint place = tool.StoredPlace();
         WindowPosition pos{place.x(), place.y()};
         // The program ends anyway; the user learns that this run's choices are lost.
-        if (!file_.Save({Settings(), print.get(), pos}) && tool.ShowError)
-            tool.ShowError(QStringLiteral("Fehler"),
-                           QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\n") +
-                               file_.Location().Path);
+        if (!file_.Save({Settings(), print.get(), pos}))
+            tool.Messages().ShowErrorBox(
+                (QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\n") +
+                 file_.Location().Path)
+                    .toStdString());
     }
 
   private:
@@ -60,18 +59,30 @@ class ToolWindowSettings {
     SettingsFileSession file_;
 };
 
-} // namespace
+ProgramHost::ProgramHost(Forms& forms)
+    : forms_(forms),
+      settings_(std::make_unique<ToolWindowSettings>(forms, SettingsLocation::ForCurrentUser())) {}
+
+ProgramHost::~ProgramHost() = default;
+
+void ProgramHost::LoadSettings(TToolForm& tool) {
+    settings_->Load(tool);
+}
+
+void ProgramHost::SaveSettings(TToolForm& tool) {
+    settings_->Save(tool);
+}
+
+void ProgramHost::ApplyInterfaceTexts(TToolForm& tool) {
+    markora::ApplyInterfaceTexts(
+        tool, {forms_.InfoBox.get(), forms_.EinstellungenForm.get(), forms_.DruckForm.get()});
+}
+
+void ProgramHost::ShowInfoBox() {
+    if (forms_.InfoBox) forms_.InfoBox->exec();
+}
 
 void InstallSettingsAndTexts(Forms& forms) {
-    TToolForm& tool = *forms.ToolForm;
-    auto session = std::make_shared<ToolWindowSettings>(forms, SettingsLocation::ForCurrentUser());
-    tool.LoadSettings = [session](TToolForm& t) { session->Load(t); };
-    tool.SaveSettings = [session](TToolForm& t) { session->Save(t); };
-
-    InterfaceTextForms textForms{forms.InfoBox.get(), forms.EinstellungenForm.get(),
-                                 forms.DruckForm.get()};
-    tool.ApplyInterfaceTexts = [textForms](TToolForm& t) { ApplyInterfaceTexts(t, textForms); };
-
     TEinstellungenForm* einstellungen = forms.EinstellungenForm.get();
     einstellungen->CurrentOptions = [] {
         const SettingsVariables& s = Settings();
@@ -90,10 +101,6 @@ void InstallSettingsAndTexts(Forms& forms) {
         Settings().AutoClose = chosen.AutoClose; // read at the next Done
         Settings().ScreenUnderPointer = chosen.ScreenUnderPointer; // read at the next Start
     };
-    tool.CommandHandlers.insert(QStringLiteral("InfoBtn"), [&tool, info] {
-        tool.HideToolFeedback();
-        info->exec();
-    });
 }
 
 } // namespace markora

@@ -22,7 +22,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -63,20 +62,41 @@ const FormTexts kEnglishTexts{
     "Color",
 };
 
-// The command buttons: button name, menu item name, shortcut, image.
+// The command buttons: button name, menu item name, shortcut, image, and the
+// handler that button and menu item share.
 struct Command {
     const char* Button;
     const char* MenuItem;
     const char* Shortcut;
     int Image;
+    void (TToolForm::*Run)();
 };
 const Command kCommands[] = {
-    {"RueckgaengigBtn", "Rckgngig1", "Ctrl+Backspace", 16},
-    {"ClearBtn", "Alleslschen1", "Ctrl+Del", 14},
-    {"DruckBtn", "Drucken1", "Ctrl+P", 21},
-    {"SaveBtn", "Speichern1", "Ctrl+S", 13},
-    {"ClipBtn", "IndieZwischenablage1", "Ctrl+C", 12},
-    {"InfoBtn", "Info1", "F1", 22},
+    {"RueckgaengigBtn", "Rckgngig1", "Ctrl+Backspace", 16, &TToolForm::RueckgaengigBtnClick},
+    {"ClearBtn", "Alleslschen1", "Ctrl+Del", 14, &TToolForm::ClearBtnClick},
+    {"DruckBtn", "Drucken1", "Ctrl+P", 21, &TToolForm::DruckBtnClick},
+    {"SaveBtn", "Speichern1", "Ctrl+S", 13, &TToolForm::SaveBtnClick},
+    {"ClipBtn", "IndieZwischenablage1", "Ctrl+C", 12, &TToolForm::ClipBtnClick},
+    {"InfoBtn", "Info1", "F1", 22, &TToolForm::InfoBtnClick},
+};
+
+// What the tool window's logic asks of the drawing surface's window.
+class ScreenFormWindow final : public ISurfaceWindow {
+  public:
+    explicit ScreenFormWindow(TScreenForm& surface) : surface_(surface) {}
+
+    TPoint PointerPosition() override {
+        // A hidden surface gets no outline: it would stay in the kept picture that
+        // Save and Copy still hand out after Done.
+        if (!surface_.isVisible()) return {-1, -1};
+        const QPoint p = surface_.Img1()->ToPicture(surface_.Img1()->mapFromGlobal(QCursor::pos()));
+        return {p.x(), p.y()};
+    }
+    void RepaintAll() override { surface_.RepaintAll(); }
+    bool IsShown() override { return surface_.isVisible(); }
+
+  private:
+    TScreenForm& surface_;
 };
 
 // The commands' texts, in the order of kCommands.
@@ -115,11 +135,16 @@ bool IsPointerEvent(QEvent::Type t) {
 
 } // namespace
 
-TToolForm::TToolForm(std::unique_ptr<IScreenCapture> capture, QWidget* parent)
+ToolWindowServices::ToolWindowServices() = default;
+ToolWindowServices::ToolWindowServices(ToolWindowServices&&) noexcept = default;
+ToolWindowServices& ToolWindowServices::operator=(ToolWindowServices&&) noexcept = default;
+ToolWindowServices::~ToolWindowServices() = default;
+
+TToolForm::TToolForm(ToolWindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      capture_(std::move(capture)) {
+      services_(std::move(services)) {
     FormCreate();
 }
 
@@ -131,17 +156,12 @@ void TToolForm::FormCreate() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11); // 8 points at 96 dpi
     setFont(font);
-    ShowError = [this](const QString& caption, const QString& text) {
-        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
-        box.exec();
-    };
-
-    saveBMP_ = std::make_unique<QtSaveDialog>(this);
-    messages_ = std::make_unique<QtMessages>(this);
-    waitCursor_ = std::make_unique<QtWaitCursor>();
-    clipboard_ = std::make_unique<QtClipboard>();
+    if (!services_.SaveDialog) services_.SaveDialog = std::make_unique<QtSaveDialog>(this);
+    if (!services_.Messages) services_.Messages = std::make_unique<QtMessages>(this);
+    if (!services_.WaitCursor) services_.WaitCursor = std::make_unique<QtWaitCursor>();
+    if (!services_.Clipboard) services_.Clipboard = std::make_unique<QtClipboard>();
     detachedSurface_ = std::make_unique<DrawingSurface>(state_);
-    logic_ = std::make_unique<ToolWindowLogic>(state_, *detachedSurface_);
+    logic_ = std::make_unique<ToolWindowLogic>(state_, *detachedSurface_, Settings());
 
     firstActivation_ = true;
     startFertigBtn_ = new QPushButton(this);
@@ -228,13 +248,8 @@ void TToolForm::BuildToolbar() {
     }
     for (const auto& c : kCommands) {
         QToolButton* b = makeButton(c.Button, c.Image);
-        const QString name = QLatin1String(c.Button);
-        connect(b, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
+        connect(b, &QToolButton::clicked, this, c.Run);
     }
-    CommandHandlers.insert(QStringLiteral("RueckgaengigBtn"), [this] { RueckgaengigBtnClick(); });
-    CommandHandlers.insert(QStringLiteral("ClearBtn"), [this] { ClearBtnClick(); });
-    CommandHandlers.insert(QStringLiteral("SaveBtn"), [this] { SaveBtnClick(); });
-    CommandHandlers.insert(QStringLiteral("ClipBtn"), [this] { ClipBtnClick(); });
 }
 
 QAction* TToolForm::AddMenuItem(QMenu* menu, const char* name, const QString& caption,
@@ -296,9 +311,8 @@ void TToolForm::BuildPopupMenu() {
     popupMenu1_->addSeparator();
     for (const auto& c : kCommands) {
         if (qstrcmp(c.Button, "InfoBtn") == 0) popupMenu1_->addSeparator();
-        const QString name = QLatin1String(c.Button);
         AddMenuItem(popupMenu1_, c.MenuItem, QString(), c.Shortcut, c.Image,
-                    [this, name] { RunCommand(name); });
+                    [this, run = c.Run] { (this->*run)(); });
     }
     ApplyTexts(Language::German);
 }
@@ -327,28 +341,15 @@ void TToolForm::ApplyTexts(Language language) {
         put(kCommands[i].Button, kCommands[i].MenuItem, In(language, kCommandTexts[i]));
 }
 
-void TToolForm::RunCommand(const QString& name) {
-    const auto handler = CommandHandlers.value(name);
-    if (handler) handler();
-}
-
 void TToolForm::AttachSurface(TScreenForm* surface) {
     surface_ = surface;
-    logic_ = std::make_unique<ToolWindowLogic>(state_, surface->Drawing());
-    logic_->RepaintSurface = [surface] { surface->RepaintAll(); };
-    logic_->SurfaceVisible = [surface] { return surface->isVisible(); };
+    surfaceWindow_ = std::make_unique<ScreenFormWindow>(*surface);
+    logic_ = std::make_unique<ToolWindowLogic>(state_, surface->Drawing(), Settings(),
+                                               surfaceWindow_.get());
     QList<QKeySequence> reserved;
     for (QAction* a : std::as_const(menuItems_))
         if (!a->shortcut().isEmpty()) reserved << a->shortcut();
     surface->Edit1()->SetReservedShortcuts(reserved);
-    logic_->CursorPos = [surface]() -> TPoint {
-        // A hidden surface gets no outline: it would stay in the kept picture that
-        // Save and Copy still hand out after Done.
-        if (!surface->isVisible()) return {-1, -1};
-        const QPoint p =
-            surface->Img1()->ToPicture(surface->Img1()->mapFromGlobal(QCursor::pos()));
-        return {p.x(), p.y()};
-    };
     surface->SetPopupMenu(popupMenu1_);
     surface->PointerMode = [] { return Settings().MauszeigerMode; };
     // Closing the surface other than by Done ends the program.
@@ -413,17 +414,19 @@ bool TToolForm::FreezeScreen() {
     ProcessMessages();
     DelayMs(50);
     QString error;
-    const bool ok = capture_ && capture_->Grab(metrics, error);
+    IScreenCapture* capture = services_.Capture.get();
+    const bool ok = capture && capture->Grab(metrics, error);
     show();
     raise();
     if (!ok) {
         // Never show a black or stale picture as if the freeze had worked.
-        ShowError(QStringLiteral("Fehler"),
-                  error.isEmpty() ? QStringLiteral("Der Bildschirminhalt konnte nicht gelesen werden.")
-                                  : error);
+        services_.Messages->ShowErrorBox(
+            (error.isEmpty() ? QStringLiteral("Der Bildschirminhalt konnte nicht gelesen werden.")
+                             : error)
+                .toStdString());
         return false;
     }
-    capture_->CopyTo(state_.OriginalImage);
+    capture->CopyTo(state_.OriginalImage);
     logic_->AdoptFrozenScreen();
     frozenScreen_ = screen;
     surface_->ShowCovering(metrics);
@@ -494,21 +497,31 @@ template <typename Command> void TToolForm::WithoutOutline(Command command) {
     // off the way a pointer leaving the surface does leaves an open text box open.
     DrawingSurface& surface = logic_->Surface();
     const bool outlineShown = surface.CurSet();
-    surface.TrackPointer(TShiftState(), -1, -1);
+    surface.RemoveOutline();
     command(surface.Picture().View());
     if (outlineShown) ShowToolFeedback();
 }
 
+void TToolForm::DruckBtnClick() {
+    HideToolFeedback();
+    if (services_.Host) services_.Host->ShowPrintDialog();
+}
+
 void TToolForm::SaveBtnClick() {
     WithoutOutline([this](const PixelView& picture) {
-        RunSaveCommand(picture, *saveBMP_, *messages_, *waitCursor_);
+        RunSaveCommand(picture, *services_.SaveDialog, *services_.Messages, *services_.WaitCursor);
     });
 }
 
 void TToolForm::ClipBtnClick() {
     WithoutOutline([this](const PixelView& picture) {
-        RunClipboardCommand(picture, *clipboard_, *messages_);
+        RunClipboardCommand(picture, *services_.Clipboard, *services_.Messages);
     });
+}
+
+void TToolForm::InfoBtnClick() {
+    HideToolFeedback();
+    if (services_.Host) services_.Host->ShowInfoBox();
 }
 
 void TToolForm::Timer1Timer() {
@@ -532,12 +545,12 @@ void TToolForm::FormActivate() {
     if (!firstActivation_) return;
     firstActivation_ = false; // set first: the steps below may activate the window again
     PlaceTopRight();
-    if (LoadSettings) LoadSettings(*this);
+    if (services_.Host) services_.Host->LoadSettings(*this);
     ApplySettings();
     place_ = pos();
     KeepPlace();
     raise();
-    if (ApplyInterfaceTexts) ApplyInterfaceTexts(*this);
+    if (services_.Host) services_.Host->ApplyInterfaceTexts(*this);
     UpdateStartDoneButton();
     if (Settings().AutoOpen || freezeAtFirstActivation_) timer1_->start();
 }
@@ -607,7 +620,7 @@ void TToolForm::closeEvent(QCloseEvent* e) {
     if (surface_) surface_->hide();
     state_.OriginalImage.SetSize(0, 0);
     state_.UndoImage.SetSize(0, 0);
-    if (SaveSettings) SaveSettings(*this);
+    if (services_.Host) services_.Host->SaveSettings(*this);
     e->accept();
     QCoreApplication::quit();
 }

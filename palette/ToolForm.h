@@ -3,7 +3,7 @@
 #include "common/Language.h"
 #include "palette/SelectionTables.h"
 #include "palette/ToolWindowLogic.h"
-#include "platform/ScreenCapture.h"
+#include "palette/ToolWindowServices.h"
 #include "surface/ToolState.h"
 
 #include <QMap>
@@ -26,10 +26,6 @@ class QToolButton;
 namespace markora {
 
 class TScreenForm;
-class QtSaveDialog;
-class QtMessages;
-class QtWaitCursor;
-class QtClipboard;
 
 // The Start/Done button's caption and hint while Collapsed and while Frozen, in
 // the language TToolForm::ApplyTexts last put on.
@@ -45,7 +41,7 @@ StartTexts& StartDoneTexts();
 class TToolForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TToolForm(std::unique_ptr<IScreenCapture> capture, QWidget* parent = nullptr);
+    explicit TToolForm(ToolWindowServices services, QWidget* parent = nullptr);
     ~TToolForm() override;
 
     // The drawing surface is created after the tool window; it is handed in here.
@@ -60,13 +56,8 @@ public:
     QTimer* Timer1() { return timer1_; }
     bool FirstActivation() const { return firstActivation_; }
 
-    // Error boxes ("Fehler"); tests hand in their own.
-    std::function<void(const QString& caption, const QString& text)> ShowError;
-    // Runs at the first activation after the stored settings were applied, and
-    // at close before the program ends; the settings store plugs in here.
-    std::function<void(TToolForm&)> LoadSettings;
-    std::function<void(TToolForm&)> SaveSettings;
-    std::function<void(TToolForm&)> ApplyInterfaceTexts;
+    // The error boxes of the tool window and of its host.
+    IMessages& Messages() { return *services_.Messages; }
 
     void StartFertigBtnClick();
     void Timer1Timer();
@@ -89,11 +80,14 @@ public:
     void ShowToolFeedback() { logic_->ShowToolFeedback(); }
     // False when the screen could not be read; then no surface is shown.
     bool FreezeScreen();
+    // The six commands, each a button, a menu item and a shortcut.
+    void RueckgaengigBtnClick() { logic_->RueckgaengigBtnClick(); }
     void ClearBtnClick() { logic_->ClearBtnClick(); }
+    void DruckBtnClick();
     void SaveBtnClick();
     void ClipBtnClick();
-    QtSaveDialog& SaveBMP() { return *saveBMP_; }
-    void RueckgaengigBtnClick() { logic_->RueckgaengigBtnClick(); }
+    void InfoBtnClick();
+    QtSaveDialog& SaveBMP() { return *services_.SaveDialog; }
     // Applies StiftdickeMode, FarbMode and WerkzeugMode through the handlers.
     void ApplySettings();
 
@@ -101,8 +95,6 @@ public:
     void SelectWidthStep(int index);
     void SelectColour(int index);
     void SelectTool(int index);
-    // Where the settings and the command handlers of later parts hook in.
-    QMap<QString, std::function<void()>> CommandHandlers;
 
     // Puts the window at the top right of the primary screen, frame included.
     void PlaceTopRight();
@@ -125,7 +117,6 @@ private:
     void BuildPopupMenu();
     QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
                          int image, std::function<void()> handler);
-    void RunCommand(const QString& name);
     void SetClientHeight(int h);
     void KeepAboveSurface(bool keep);
     // Done's part that never ends the program: the surface closes and the window
@@ -135,7 +126,8 @@ private:
     template <typename Command> void WithoutOutline(Command command);
 
     TToolState state_;
-    std::unique_ptr<IScreenCapture> capture_;
+    ToolWindowServices services_;
+    std::unique_ptr<ISurfaceWindow> surfaceWindow_;
     std::unique_ptr<ToolWindowLogic> logic_;
     std::unique_ptr<DrawingSurface> detachedSurface_; // until the real one is attached
     TScreenForm* surface_ = nullptr;
@@ -160,10 +152,6 @@ private:
     QMenu* popupMenu1_ = nullptr;
     QAction* startFertig1_ = nullptr;
     QTimer* timer1_ = nullptr;
-    std::unique_ptr<QtSaveDialog> saveBMP_;
-    std::unique_ptr<QtMessages> messages_;
-    std::unique_ptr<QtWaitCursor> waitCursor_;
-    std::unique_ptr<QtClipboard> clipboard_;
     QMap<QString, QToolButton*> buttons_;
     QMap<QString, QAction*> menuItems_;
     QMenu* widthMenu_ = nullptr;

@@ -4,8 +4,13 @@
 
 namespace markora {
 
-ToolWindowLogic::ToolWindowLogic(TToolState& state, DrawingSurface& surface)
-    : state_(state), surface_(surface) {}
+ToolWindowLogic::ToolWindowLogic(TToolState& state, DrawingSurface& surface,
+                                 SettingsVariables& settings, ISurfaceWindow* window)
+    : state_(state), surface_(surface), settings_(settings), window_(window) {}
+
+void ToolWindowLogic::RepaintSurface() {
+    if (window_) window_->RepaintAll();
+}
 
 void ToolWindowLogic::HideToolFeedback() {
     if (state_.ToolCode == ToolCodes::Text && surface_.Edit1.Visible) {
@@ -13,17 +18,17 @@ void ToolWindowLogic::HideToolFeedback() {
         // the marker comes back at the current point, for the call below to take off
         surface_.DrawTextMarker();
     }
-    surface_.TrackPointer(TShiftState(), -1, -1);
+    surface_.RemoveOutline();
 }
 
 void ToolWindowLogic::ShowToolFeedback() {
     surface_.SizeTextBox();
-    const TPoint p = CursorPos ? CursorPos() : TPoint{-1, -1};
+    const TPoint p = window_ ? window_->PointerPosition() : TPoint{-1, -1};
     surface_.TrackPointer(TShiftState(), p.X, p.Y);
 }
 
 void ToolWindowLogic::RecolorTextBox() {
-    if (state_.ToolCode == ToolCodes::Text && SurfaceVisible && SurfaceVisible())
+    if (state_.ToolCode == ToolCodes::Text && window_ && window_->IsShown())
         surface_.RecolorTextBox(state_.PenColor);
 }
 
@@ -31,13 +36,13 @@ void ToolWindowLogic::AdoptFrozenScreen() {
     state_.UndoImage.Assign(state_.OriginalImage);
     surface_.ResetAllPositions();
     surface_.Picture().Assign(state_.OriginalImage);
-    if (RepaintSurface) RepaintSurface();
+    RepaintSurface();
 }
 
 void ToolWindowLogic::ClearBtnClick() {
-    surface_.CurX = surface_.CurY = surface_.AnchorX = surface_.AnchorY = -1;
+    surface_.ForgetPoints();
     surface_.Picture().Assign(state_.OriginalImage);
-    if (RepaintSurface) RepaintSurface();
+    RepaintSurface();
 }
 
 void ToolWindowLogic::RueckgaengigBtnClick() {
@@ -45,26 +50,23 @@ void ToolWindowLogic::RueckgaengigBtnClick() {
     // the box, whose press took the snapshot: the typed text goes with it, rather
     // than being committed onto the picture that Undo brings back.
     if (surface_.Edit1.Visible) surface_.DiscardText();
-    surface_.CurX = surface_.UndoCurX;
-    surface_.CurY = surface_.UndoCurY;
-    surface_.AnchorX = surface_.UndoAnchorX;
-    surface_.AnchorY = surface_.UndoAnchorY;
+    surface_.RestoreUndoPoints();
     surface_.Picture().Assign(state_.UndoImage);
-    if (RepaintSurface) RepaintSurface();
+    RepaintSurface();
     // The snapshot holds no outline and the restored current point is none; this
     // leaves the surface with no current point, ready for the next move.
     HideToolFeedback();
 }
 
 void ToolWindowLogic::SelectWidth(const WidthStep& step) {
-    Settings().StiftdickeMode = step.Step;
+    settings_.StiftdickeMode = step.Step;
     HideToolFeedback();
     state_.PenWidth = step.PenWidth;
     ShowToolFeedback();
 }
 
 void ToolWindowLogic::SelectColour(const ColourChoice& colour) {
-    Settings().FarbMode = colour.Code;
+    settings_.FarbMode = colour.Code;
     state_.PenColor = colour.Color;
     state_.PenMode = colour.Mode;
     RecolorTextBox();
@@ -74,14 +76,14 @@ void ToolWindowLogic::SelectColour(const ColourChoice& colour) {
 }
 
 void ToolWindowLogic::SelectTool(const ToolChoice& tool) {
-    Settings().WerkzeugMode = tool.Stored;
+    settings_.WerkzeugMode = tool.Stored;
     HideToolFeedback();
     switch (tool.Reset) {
     case ResetOnSelect::Current:
-        surface_.CurX = surface_.CurY = -1;
+        surface_.ForgetCurrentPoint();
         break;
     case ResetOnSelect::Anchor:
-        surface_.AnchorX = surface_.AnchorY = -1;
+        surface_.ForgetAnchor();
         break;
     case ResetOnSelect::None:
         break;

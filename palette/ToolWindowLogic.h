@@ -5,9 +5,22 @@
 #include "surface/DrawingSurface.h"
 #include "surface/ToolState.h"
 
-#include <functional>
-
 namespace markora {
+
+struct SettingsVariables;
+
+// What the logic asks of the drawing surface's window. The tool window answers
+// for the real one (TScreenForm); tests answer for a stand-in.
+class ISurfaceWindow {
+public:
+    virtual ~ISurfaceWindow() = default;
+    // The pointer position in picture coordinates, from the system.
+    virtual TPoint PointerPosition() = 0;
+    // Repaints the whole picture (after it was replaced).
+    virtual void RepaintAll() = 0;
+    // Whether the window is on screen.
+    virtual bool IsShown() = 0;
+};
 
 // The tool window's behaviour that needs no window: its state, the picture
 // commands and the two routines that bracket every change the tool window makes,
@@ -15,17 +28,14 @@ namespace markora {
 // drawn with.
 class ToolWindowLogic {
 public:
-    ToolWindowLogic(TToolState& state, DrawingSurface& surface);
+    // The choices of width, colour and tool go into settings, to be stored at the
+    // close. Without a window (before the surface exists) the pointer is
+    // nowhere and nothing is repainted.
+    ToolWindowLogic(TToolState& state, DrawingSurface& surface, SettingsVariables& settings,
+                    ISurfaceWindow* window = nullptr);
 
     TToolState& State() { return state_; }
     DrawingSurface& Surface() { return surface_; }
-
-    // The pointer position in picture coordinates, from the system.
-    std::function<TPoint()> CursorPos;
-    // Repaints the whole surface picture (after it was replaced).
-    std::function<void()> RepaintSurface;
-    // Whether the drawing surface is on screen.
-    std::function<bool()> SurfaceVisible;
 
     void HideToolFeedback();
     void ShowToolFeedback();
@@ -48,8 +58,12 @@ public:
     void SelectTool(const ToolChoice& tool);
 
 private:
+    void RepaintSurface();
+
     TToolState& state_;
     DrawingSurface& surface_;
+    SettingsVariables& settings_;
+    ISurfaceWindow* window_;
 };
 
 } // namespace markora

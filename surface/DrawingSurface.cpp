@@ -30,6 +30,33 @@ void DrawingSurface::ResetAllPositions() {
     UndoCurY = CurY;
 }
 
+void DrawingSurface::ForgetPoints() {
+    CurX = CurY = AnchorX = AnchorY = -1;
+}
+
+void DrawingSurface::ForgetCurrentPoint() {
+    CurX = CurY = -1;
+}
+
+void DrawingSurface::ForgetAnchor() {
+    AnchorX = AnchorY = -1;
+}
+
+void DrawingSurface::RestoreUndoPoints() {
+    CurX = UndoCurX;
+    CurY = UndoCurY;
+    AnchorX = UndoAnchorX;
+    AnchorY = UndoAnchorY;
+}
+
+void DrawingSurface::RemoveOutline() {
+    TrackPointer(TShiftState(), -1, -1);
+}
+
+void DrawingSurface::TrackInPlace(TShiftState shift) {
+    TrackPointer(shift, CurX, CurY);
+}
+
 void DrawingSurface::Img1MouseDown(TMouseButton, TShiftState shift, int x, int y) {
     LastMouseShift = shift & kLeft;
     // The right button opens the context menu; only a press with the left button

@@ -36,16 +36,37 @@ public:
     const TBitmap& Picture() const { return picture_; }
     TCanvas& Canvas() { return picture_.Canvas(); }
 
-    // Drawing state; -1 means no point. A point is set only when both coordinates
+    // The current point (where the outline is), the anchor (where a figure
+    // started) and the two as they were before the last press, which Undo
+    // brings back; -1 means no point. A point is set only when both coordinates
     // are 0 or more.
-    int CurX = -1, CurY = -1;
-    int AnchorX = -1, AnchorY = -1;
-    int UndoCurX = -1, UndoCurY = -1, UndoAnchorX = -1, UndoAnchorY = -1;
+    TPoint Current() const { return {CurX, CurY}; }
+    TPoint Anchor() const { return {AnchorX, AnchorY}; }
+    TPoint UndoCurrent() const { return {UndoCurX, UndoCurY}; }
+    TPoint UndoAnchor() const { return {UndoAnchorX, UndoAnchorY}; }
     // Only the left-button member of the last mouse event's shift state.
     TShiftState LastMouseShift;
 
     bool CurSet() const { return CurX >= 0 && CurY >= 0; }
     bool AnchorSet() const { return AnchorX >= 0 && AnchorY >= 0; }
+
+    // Current point and anchor to none, as Clear leaves them: the picture they
+    // belonged to is gone, so no outline is taken off and no figure goes on.
+    void ForgetPoints();
+    // A new tool must not take over the old tool's point: the eraser starts
+    // without a current point, the tools with an anchor without one.
+    void ForgetCurrentPoint();
+    void ForgetAnchor();
+    // Current point and anchor as they were before the last press, for Undo,
+    // which brings back the picture of that moment.
+    void RestoreUndoPoints();
+    // Takes the outline off the picture as a pointer leaving the surface does: an
+    // unfinished shape is completed where it was last seen, an open text box
+    // stays open.
+    void RemoveOutline();
+    // Re-tracks the current point in place under a new shift state (Shift
+    // pressed over the surface snaps the figure without a pointer move).
+    void TrackInPlace(TShiftState shift);
 
     // Repaints a rectangle of the picture at once; block copies need it because
     // they bypass the canvas's change report.
@@ -108,6 +129,12 @@ public:
     void ResetAllPositions();
 
 private:
+    // Drawing state, see Current() and Anchor(); only the surface's own routines
+    // and the named operations above change it.
+    int CurX = -1, CurY = -1;
+    int AnchorX = -1, AnchorY = -1;
+    int UndoCurX = -1, UndoCurY = -1, UndoAnchorX = -1, UndoAnchorY = -1;
+
     void TrackPen(TShiftState shift, int x, int y);
     void TrackEraser(TShiftState shift, int x, int y);
     void TrackShape(TShiftState shift, int x, int y);

@@ -149,7 +149,7 @@ void TScreenForm::FormKeyDown(int, TShiftState shift) {
     // Re-track the current point in place, now under the Shift constraint; the
     // left button of the last mouse event keeps a drag a drag.
     if (shift.Contains(TShiftState::ssShift))
-        drawing_.TrackPointer(shift | drawing_.LastMouseShift, drawing_.CurX, drawing_.CurY);
+        drawing_.TrackInPlace(shift | drawing_.LastMouseShift);
 }
 
 void TScreenForm::FormKeyUp(int key, TShiftState shift) {

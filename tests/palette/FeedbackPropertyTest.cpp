@@ -60,7 +60,7 @@ TEST_P(FeedbackInvariant, NoOutlineSurvivesHideToolFeedback) {
                 s.pointer = {-1, -1};
             });
             ++checks;
-            ASSERT_EQ(with.surface.CurX, -1);
+            ASSERT_EQ(with.surface.Current().X, -1);
             ASSERT_TRUE(test::SamePixels(with.surface.Picture(), without.surface.Picture()))
                 << "trace left after step " << step << "; "
                 << test::SaveDiff(with.surface.Picture(), without.surface.Picture(),

@@ -1,3 +1,4 @@
+#include "ToolWindowFakes.h"
 #include "palette/SettingsVars.h"
 #include "palette/Startup.h"
 #include "palette/ToolForm.h"
@@ -15,14 +16,15 @@ using namespace markora;
 class RemoteToggleTest : public QObject {
     Q_OBJECT
 
+    QStringList messages;
     std::unique_ptr<TToolForm> tool;
     std::unique_ptr<TScreenForm> surface;
 
     void Make() {
-        tool = std::make_unique<TToolForm>(MakeQtScreenCapture());
+        messages.clear();
+        tool = std::make_unique<TToolForm>(test::ServicesWith(MakeQtScreenCapture(), messages));
         surface = std::make_unique<TScreenForm>(tool->State());
         tool->AttachSurface(surface.get());
-        tool->ShowError = [](const QString&, const QString& text) { qWarning() << text; };
     }
     FreezeStates State() const { return tool->State().FreezeState; }
 
@@ -34,6 +36,7 @@ private slots:
     void cleanup() {
         surface.reset();
         tool.reset();
+        if (!messages.isEmpty()) qWarning() << messages;
     }
 
     void togglesLikeF9() {

@@ -111,7 +111,7 @@ class SettingsTextsTest : public QObject {
 
   private slots:
     void initTestCase() {
-        tool = std::make_unique<TToolForm>(nullptr);
+        tool = std::make_unique<TToolForm>(ToolWindowServices{});
         info = std::make_unique<TInfoBox>();
         settings = std::make_unique<TEinstellungenForm>();
         print = PrintDialog();

@@ -1,3 +1,4 @@
+#include "ToolWindowFakes.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "palette/Program.h"
@@ -31,8 +32,9 @@ class SettingsWiringTest : public QObject {
     TToolForm& Tool() { return *forms->ToolForm; }
     void Start() {
         Settings() = SettingsVariables{};
-        forms = CreateForms(nullptr);
-        Tool().ShowError = [this](const QString&, const QString& text) { errors << text; };
+        ToolWindowServices services;
+        services.Messages = std::make_unique<test::RecordedMessages>(errors);
+        forms = CreateForms(std::move(services));
         Tool().show();
         Tool().FormActivate();
     }
@@ -138,6 +140,7 @@ class SettingsWiringTest : public QObject {
         Start();
         Tool().close();
         QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith(QStringLiteral("error|"))); // the "Fehler" box
         QVERIFY(errors[0].contains(ini));
         QVERIFY(!Tool().isVisible());
     }

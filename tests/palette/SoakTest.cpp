@@ -1,3 +1,4 @@
+#include "ToolWindowFakes.h"
 #include "TwinSessions.h"
 #include "canvas/CanvasTestSupport.h"
 #include "palette/SelectionTables.h"
@@ -51,7 +52,7 @@ TEST(Soak, FeedbackLeavesNoTraceOverALongRun) {
         });
         ++checks;
         lastCheck = step;
-        ASSERT_EQ(with.surface.CurX, -1) << "after " << after << " at event " << step;
+        ASSERT_EQ(with.surface.Current().X, -1) << "after " << after << " at event " << step;
         ASSERT_TRUE(test::SamePixels(with.surface.Picture(), without.surface.Picture()))
             << "trace left after " << after << " at event " << step << "; "
             << test::SaveDiff(with.surface.Picture(), without.surface.Picture(),
@@ -128,12 +129,11 @@ TEST(Soak, MemoryStaysFlatAcrossStartDoneCycles) {
     constexpr int kWarmUp = 25;
     constexpr long kMargin = 8L << 20;
     Settings() = SettingsVariables{};
-    auto tool = std::make_unique<TToolForm>(std::make_unique<FakeCapture>());
+    QStringList messages;
+    auto tool =
+        std::make_unique<TToolForm>(test::ServicesWith(std::make_unique<FakeCapture>(), messages));
     auto surface = std::make_unique<TScreenForm>(tool->State());
     tool->AttachSurface(surface.get());
-    tool->ShowError = [](const QString& caption, const QString& text) {
-        ADD_FAILURE() << caption.toStdString() << ": " << text.toStdString();
-    };
     tool->show();
     tool->FormActivate();
 
@@ -143,6 +143,7 @@ TEST(Soak, MemoryStaysFlatAcrossStartDoneCycles) {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         tool->StartFertigBtnClick();
         ASSERT_EQ(tool->State().FreezeState, FreezeStates::Frozen) << "cycle " << cycle;
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         DrawingSurface& d = surface->Drawing();
         for (int stroke = 0; stroke < 6; ++stroke) {
             tool->SelectTool(pick(10));

@@ -1,9 +1,12 @@
+#include "ToolWindowFakes.h"
 #include "palette/SettingsVars.h"
 #include "palette/ToolForm.h"
 #include "palette/ToolbarLayout.h"
 #include "surface/ScreenForm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -39,34 +42,57 @@ struct FakeCapture : IScreenCapture {
     }
 };
 
+// Counts the pictures put on it and the pixels that differ from one colour.
+struct FakeClipboard : IClipboard {
+    Pixel expected = 0;
+    int puts = 0;
+    int stray = 0;
+    void PutPicture(const PixelView& picture) override {
+        ++puts;
+        for (int y = 0; y < picture.Height; ++y)
+            for (int x = 0; x < picture.Width; ++x)
+                stray += picture.Row(y)[x] != expected;
+    }
+};
+
 } // namespace
 
 class ToolFormTest : public QObject {
     Q_OBJECT
 
     FakeCapture* capture = nullptr;
+    FakeClipboard* clipboard = nullptr;
+    std::unique_ptr<test::RecordingHost> host;
     std::unique_ptr<TToolForm> tool;
     std::unique_ptr<TScreenForm> surface;
     QStringList errors;
 
+    // A fresh window with a fake screen, clipboard and host, messages written down.
+    void Make() {
+        auto fake = std::make_unique<FakeCapture>();
+        capture = fake.get();
+        host = std::make_unique<test::RecordingHost>();
+        ToolWindowServices services = test::ServicesWith(std::move(fake), errors, host.get());
+        auto clip = std::make_unique<FakeClipboard>();
+        clipboard = clip.get();
+        services.Clipboard = std::move(clip);
+        tool = std::make_unique<TToolForm>(std::move(services));
+        surface = std::make_unique<TScreenForm>(tool->State());
+        tool->AttachSurface(surface.get());
+    }
+
 private slots:
     void init() {
         Settings() = SettingsVariables{};
-        auto fake = std::make_unique<FakeCapture>();
-        capture = fake.get();
-        tool = std::make_unique<TToolForm>(std::move(fake));
-        surface = std::make_unique<TScreenForm>(tool->State());
-        tool->AttachSurface(surface.get());
         errors.clear();
-        tool->ShowError = [this](const QString& caption, const QString& text) {
-            errors << caption + u'|' + text;
-        };
+        Make();
         tool->show();
         tool->FormActivate();
     }
     void cleanup() {
         surface.reset();
         tool.reset();
+        host.reset();
     }
 
     void firstActivationSelectsTheStartChoices() {
@@ -80,6 +106,8 @@ private slots:
         QVERIFY(!tool->FirstActivation());
         QCOMPARE(tool->size(), QSize(52, 23));
         QCOMPARE(tool->StartFertigBtn()->text(), QStringLiteral("Start"));
+        QCOMPARE(host->loads, 1);
+        QCOMPARE(host->texts, 1);
     }
 
     void startFreezesAndDoneCollapses() {
@@ -122,7 +150,7 @@ private slots:
     void optionOnMovesTheWindowTopRightUntilDone() {
         Settings().ScreenUnderPointer = true;
         QPoint stored;
-        tool->SaveSettings = [&](TToolForm& t) { stored = t.StoredPlace(); };
+        host->onSave = [&](TToolForm& t) { stored = t.StoredPlace(); };
         tool->move(100, 150);
         tool->StartFertigBtnClick();
         const QRect g = tool->FrozenScreen()->geometry();
@@ -138,8 +166,6 @@ private slots:
     }
 
     void removalOfTheFrozenScreenEndsTheFreezeButNotTheProgram() {
-        int saved = 0;
-        tool->SaveSettings = [&](TToolForm&) { ++saved; };
         Settings().AutoClose = true; // Done would end the program; a lost screen must not
         Settings().ScreenUnderPointer = true;
         tool->move(100, 150);
@@ -152,7 +178,7 @@ private slots:
         QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
         QVERIFY(!surface->isVisible());
         QVERIFY(tool->isVisible());
-        QCOMPARE(saved, 0);
+        QCOMPARE(host->saves, 0);
         QCOMPARE(tool->pos(), QPoint(100, 150));
         // the picture stays for Save, Copy and Print
         QCOMPARE(surface->Drawing().Picture().PixelAt(5, 5), capture->colour);
@@ -170,8 +196,8 @@ private slots:
     void failedCaptureShowsAnErrorAndNoSurface() {
         capture->fail = true;
         tool->StartFertigBtnClick();
-        QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].startsWith(QStringLiteral("Fehler|")));
+        // the program's own error box, captioned "Fehler", with the capture's reason
+        QCOMPARE(errors, QStringList{QStringLiteral("error|kein Bildschirm")});
         QVERIFY(!surface->isVisible());
         QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
         QVERIFY(tool->isVisible());
@@ -187,22 +213,18 @@ private slots:
     }
 
     void closingTheSurfaceOtherwiseEndsTheProgram() {
-        int saved = 0;
-        tool->SaveSettings = [&](TToolForm&) { ++saved; };
         tool->StartFertigBtnClick();
         surface->close();
-        QCOMPARE(saved, 1);
+        QCOMPARE(host->saves, 1);
         QVERIFY(!tool->isVisible());
         QCOMPARE(tool->State().OriginalImage.Width(), 0); // the images are freed
     }
 
     void autoCloseMakesDoneEndTheProgram() {
-        int saved = 0;
-        tool->SaveSettings = [&](TToolForm&) { ++saved; };
         Settings().AutoClose = true;
         tool->StartFertigBtnClick();
         tool->StartFertigBtnClick();
-        QCOMPARE(saved, 1);
+        QCOMPARE(host->saves, 1);
         QVERIFY(!tool->isVisible());
     }
 
@@ -212,11 +234,7 @@ private slots:
         tool.reset();
         Settings() = SettingsVariables{};
         Settings().AutoOpen = true;
-        auto fake = std::make_unique<FakeCapture>();
-        capture = fake.get();
-        tool = std::make_unique<TToolForm>(std::move(fake));
-        surface = std::make_unique<TScreenForm>(tool->State());
-        tool->AttachSurface(surface.get());
+        Make();
         tool->show();
         tool->FormActivate();
         QVERIFY(tool->Timer1()->isActive());
@@ -240,6 +258,55 @@ private slots:
         QCOMPARE(d.Picture().PixelAt(50, 10), capture->colour); // Undo of the stroke: before it
         QCOMPARE(tool->MenuItem("Rckgngig1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Backspace")));
         QCOMPARE(tool->MenuItem("Alleslschen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+    }
+
+    // Button and menu item of each command reach the same handler, which takes
+    // the outline off the surface before the command sees the picture: it must
+    // not be printed, copied or saved.
+    void eachCommandRunsFromButtonAndMenuWithoutTheOutline() {
+        tool->StartFertigBtnClick();
+        DrawingSurface& d = surface->Drawing();
+        bool outlineSeen = false;
+        int saveDialogs = 0;
+        host->onDialog = [&] { outlineSeen |= d.CurSet(); };
+        clipboard->expected = capture->colour;
+        struct Row {
+            const char* button;
+            const char* menuItem;
+            std::function<int()> runs;
+        };
+        const Row rows[] = {
+            {"DruckBtn", "Drucken1", [&] { return host->printDialogs; }},
+            {"InfoBtn", "Info1", [&] { return host->infoBoxes; }},
+            {"ClipBtn", "IndieZwischenablage1", [&] { return clipboard->puts; }},
+            {"SaveBtn", "Speichern1", [&] { return saveDialogs; }},
+        };
+        // The save dialog is the real one: it is cancelled as soon as it is up.
+        auto cancelSaveDialog = [&] {
+            QTimer::singleShot(0, this, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    ++saveDialogs;
+                    dialog->reject();
+                }
+            });
+        };
+        for (const Row& row : rows) {
+            const int before = row.runs();
+            d.Img1MouseMove(TShiftState(), 50, 50); // the pen's circle on the picture
+            QVERIFY(d.CurSet());
+            cancelSaveDialog();
+            tool->Button(row.button)->click();
+            QCoreApplication::processEvents();
+            QVERIFY2(row.runs() == before + 1, row.button);
+            d.Img1MouseMove(TShiftState(), 60, 40);
+            cancelSaveDialog();
+            tool->MenuItem(row.menuItem)->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY2(row.runs() == before + 2, row.menuItem);
+        }
+        QVERIFY(!outlineSeen);
+        QCOMPARE(clipboard->stray, 0);
+        QVERIFY(errors.isEmpty());
     }
 
     void selectionKeepsButtonAndMenuInStep() {
@@ -267,9 +334,7 @@ private slots:
         Settings().StiftdickeMode = 9;
         Settings().FarbMode = 4;
         Settings().WerkzeugMode = 11;
-        tool = std::make_unique<TToolForm>(std::make_unique<FakeCapture>());
-        surface = std::make_unique<TScreenForm>(tool->State());
-        tool->AttachSurface(surface.get());
+        Make();
         tool->FormActivate();
         QCOMPARE(tool->State().PenWidth, 0);
         QCOMPARE(tool->State().ToolCode, ToolCodes::None);

@@ -1,4 +1,5 @@
 #include "palette/ToolWindowLogic.h"
+#include "palette/SettingsVars.h"
 #include "canvas/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,13 @@ using test::SamePixels;
 const TShiftState kNone;
 const TShiftState kLeft = TShiftState::ssLeft;
 
-class ToolWindowLogicTest : public ::testing::Test {
+// The fixture stands in for the surface's window: the pointer is at cursor.
+class ToolWindowLogicTest : public ::testing::Test, public ISurfaceWindow {
 protected:
+    TPoint PointerPosition() override { return cursor; }
+    void RepaintAll() override {}
+    bool IsShown() override { return true; }
+
     void SetUp() override {
         tools.PenWidth = 13;
         tools.PenColor = RGB(0, 0, 255);
@@ -20,8 +26,6 @@ protected:
         TBitmap screen;
         screen.SetSize(80, 60);
         test::FillNoise(screen, 11);
-        logic.CursorPos = [this] { return cursor; };
-        logic.SurfaceVisible = [] { return true; };
         tools.OriginalImage.Assign(screen);
         logic.AdoptFrozenScreen();
         frozen.Assign(screen);
@@ -37,7 +41,8 @@ protected:
 
     TToolState tools;
     DrawingSurface surface{tools};
-    ToolWindowLogic logic{tools, surface};
+    SettingsVariables settings;
+    ToolWindowLogic logic{tools, surface, settings, this};
     TBitmap frozen;
     TPoint cursor{-1, -1};
 };
@@ -49,14 +54,14 @@ TEST_F(ToolWindowLogicTest, FreezeMakesThreeIndependentCopiesAndClearsPositions)
     EXPECT_NE(surface.Picture().ScanLine(0), tools.OriginalImage.ScanLine(0));
     Stroke(10, 10, 50, 40);
     EXPECT_TRUE(SamePixels(tools.OriginalImage, frozen)) << "drawing never touches the original";
-    EXPECT_EQ(surface.UndoAnchorX, -1);
+    EXPECT_EQ(surface.UndoAnchor().X, -1);
 }
 
 TEST_F(ToolWindowLogicTest, UndoRightAfterStartShowsTheFrozenScreen) {
     surface.Img1MouseMove(kNone, 30, 30); // an outline is on the picture
     logic.RueckgaengigBtnClick();
     EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
-    EXPECT_EQ(surface.CurX, -1);
+    EXPECT_EQ(surface.Current().X, -1);
 }
 
 TEST_F(ToolWindowLogicTest, UndoRestoresThePictureBeforeThePressWithoutAnyOutline) {
@@ -123,8 +128,8 @@ TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {
     drawn.Assign(surface.Picture());
     logic.ClearBtnClick();
     EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
-    EXPECT_EQ(surface.CurX, -1);
-    EXPECT_EQ(surface.AnchorX, -1);
+    EXPECT_EQ(surface.Current().X, -1);
+    EXPECT_EQ(surface.Anchor().X, -1);
     // Undo returns to the picture before the last press: the first stroke only.
     logic.RueckgaengigBtnClick();
     TBitmap firstOnly;
@@ -146,10 +151,22 @@ TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {
     EXPECT_TRUE(SamePixels(surface.Picture(), firstOnly));
 }
 
+// The choices go into the settings the logic was given, by the codes the
+// settings file stores; for a tool that is not the code the surface draws by.
+TEST_F(ToolWindowLogicTest, ChoicesAreKeptByTheirStoredCodes) {
+    logic.SelectWidth(kWidthSteps[0]);
+    logic.SelectColour(kColours[6]); // covering green
+    logic.SelectTool(kTools[4]);     // the rectangle: stored as 5, drawn as tool 4
+    EXPECT_EQ(settings.StiftdickeMode, 1);
+    EXPECT_EQ(settings.FarbMode, 13);
+    EXPECT_EQ(settings.WerkzeugMode, 5);
+    EXPECT_EQ(tools.ToolCode, ToolCodes::Rectangle);
+}
+
 TEST_F(ToolWindowLogicTest, ShowToolFeedbackDrawsTheOutlineAtThePointerAndHideRemovesIt) {
     cursor = {40, 30};
     logic.ShowToolFeedback();
-    EXPECT_EQ(surface.CurX, 40);
+    EXPECT_EQ(surface.Current().X, 40);
     EXPECT_FALSE(SamePixels(surface.Picture(), frozen));
     // a width change in between: hide with the old size, show with the new
     logic.HideToolFeedback();
@@ -162,7 +179,8 @@ TEST_F(ToolWindowLogicTest, ShowToolFeedbackDrawsTheOutlineAtThePointerAndHideRe
 TEST_F(ToolWindowLogicTest, ClearAndUndoWorkBeforeAnyFreeze) {
     TToolState fresh;
     DrawingSurface s(fresh);
-    ToolWindowLogic l(fresh, s);
+    SettingsVariables choices;
+    ToolWindowLogic l(fresh, s, choices);
     l.ClearBtnClick();
     l.RueckgaengigBtnClick();
     l.HideToolFeedback();

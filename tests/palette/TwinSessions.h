@@ -5,6 +5,7 @@
 // leave a trace, so whenever it is taken off both pictures must be the same.
 
 #include "palette/SelectionTables.h"
+#include "palette/SettingsVars.h"
 #include "palette/ToolWindowLogic.h"
 
 #include <QString>
@@ -13,12 +14,11 @@
 
 namespace markora::test {
 
-// One program's worth of state without windows, as the forms wire it.
-struct Session {
+// One program's worth of state without windows, as the forms wire it; the
+// session stands in for the surface's window.
+struct Session : ISurfaceWindow {
     Session(const TBitmap& screen, bool withFeedback) {
         surface.Picture().Canvas().SuppressInversion = !withFeedback;
-        logic.CursorPos = [this] { return pointer; };
-        logic.SurfaceVisible = [] { return true; };
         Freeze(screen);
     }
     // What Start does once the capture has filled the original.
@@ -33,9 +33,14 @@ struct Session {
         return TShiftState::FromBits(b);
     }
 
+    TPoint PointerPosition() override { return pointer; }
+    void RepaintAll() override {}
+    bool IsShown() override { return true; }
+
     TToolState tools;
     DrawingSurface surface{tools};
-    ToolWindowLogic logic{tools, surface};
+    SettingsVariables settings;
+    ToolWindowLogic logic{tools, surface, settings, this};
     TPoint pointer{-1, -1};
     bool leftDown = false;
     bool shiftDown = false;
@@ -77,7 +82,7 @@ inline void CommonEvent(int what, std::mt19937& rng, Session& with, Session& wit
             s.shiftDown = !s.shiftDown;
             DrawingSurface& d = s.surface;
             if (s.shiftDown)
-                d.TrackPointer(s.Shift() | d.LastMouseShift, d.CurX, d.CurY);
+                d.TrackInPlace(s.Shift() | d.LastMouseShift);
             else
                 d.TrackPointer(s.Shift() | d.LastMouseShift, s.pointer.X, s.pointer.Y);
         });

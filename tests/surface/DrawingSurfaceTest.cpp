@@ -57,10 +57,10 @@ protected:
 
 TEST_F(SurfaceTest, HoveringMovesOnlyTheOutline) {
     for (int x = 0; x < 50; x += 7) surface.Img1MouseMove(kNone, x, x / 2);
-    EXPECT_EQ(surface.CurX, 49);
+    EXPECT_EQ(surface.Current().X, 49);
     EXPECT_FALSE(SamePixels(surface.Picture(), tools.OriginalImage)) << "outline shown";
     HideFeedback();
-    EXPECT_EQ(surface.CurX, -1);
+    EXPECT_EQ(surface.Current().X, -1);
     EXPECT_TRUE(SamePixels(surface.Picture(), tools.OriginalImage));
 }
 
@@ -108,8 +108,8 @@ TEST_F(SurfaceTest, LeftPressTakesTheSnapshotWithoutTheOutline) {
     surface.Img1MouseMove(kNone, 20, 20); // the outline is on the picture
     surface.Img1MouseDown(mbLeft, kLeft, 30, 25);
     EXPECT_TRUE(SamePixels(tools.UndoImage, tools.OriginalImage));
-    EXPECT_EQ(surface.UndoCurX, -1);
-    EXPECT_EQ(surface.UndoAnchorX, -1);
+    EXPECT_EQ(surface.UndoCurrent().X, -1);
+    EXPECT_EQ(surface.UndoAnchor().X, -1);
     EXPECT_EQ(surface.LastMouseShift, kLeft);
 }
 
@@ -203,7 +203,7 @@ TEST_F(SurfaceTest, PenDraggedBeyondTheEdgeDrawsClippedAndShowsNoOutlineOutside)
     surface.Picture().Fill(kWhite);
     surface.Img1MouseDown(mbLeft, kLeft, 4, 10);
     surface.Img1MouseMove(kLeft, -6, 10);
-    EXPECT_EQ(surface.CurX, -6);
+    EXPECT_EQ(surface.Current().X, -6);
     const Pic row{"#####.."}; // x = 0..4 drawn, no outline at the negative point
     EXPECT_EQ(Ascii(surface.Picture(), kWhite, {0, 10, 7, 11}), row);
     EXPECT_EQ(Ascii(surface.Picture(), kWhite, {0, 9, 7, 10}), Pic{"......."});
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, StampOutlineTest,
 TEST_F(SurfaceTest, NoToolKeepsTheCurrentPoint) {
     tools.ToolCode = ToolCodes::None;
     surface.Img1MouseMove(kNone, 10, 10);
-    EXPECT_EQ(surface.CurX, -1);
+    EXPECT_EQ(surface.Current().X, -1);
     surface.Img1MouseDown(mbLeft, kLeft, 10, 10);
     EXPECT_TRUE(SamePixels(surface.Picture(), tools.OriginalImage));
 }

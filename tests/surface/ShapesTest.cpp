@@ -70,7 +70,7 @@ TEST_P(ShapeDrawTest, DragDrawsTheFigureWithTheUsersPenAndNothingElse) {
     c.expected(Ref());
     EXPECT_TRUE(SamePixels(surface.Picture(), reference))
         << test::SaveDiff(surface.Picture(), reference, QString::fromLatin1(c.name));
-    EXPECT_EQ(surface.AnchorX, -1);
+    EXPECT_EQ(surface.Anchor().X, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,15 +111,14 @@ TEST_F(ShapesTest, RubberBandFollowsThePointerAndShiftSnapsWithoutAMove) {
     tools.ToolCode = ToolCodes::Line;
     surface.Img1MouseDown(mbLeft, kLeft, 100, 100);
     surface.Img1MouseMove(kLeft, 200, 150);
-    EXPECT_EQ(surface.CurY, 150);
+    EXPECT_EQ(surface.Current().Y, 150);
     // Shift pressed: the form re-tracks the current point in place
-    surface.TrackPointer(TShiftState(TShiftState::ssShift) | surface.LastMouseShift, surface.CurX,
-                         surface.CurY);
-    EXPECT_EQ(surface.CurX, 200);
-    EXPECT_EQ(surface.CurY, 100);
+    surface.TrackInPlace(TShiftState(TShiftState::ssShift) | surface.LastMouseShift);
+    EXPECT_EQ(surface.Current().X, 200);
+    EXPECT_EQ(surface.Current().Y, 100);
     // Shift released: back to the pointer
     surface.TrackPointer(surface.LastMouseShift, 200, 150);
-    EXPECT_EQ(surface.CurY, 150);
+    EXPECT_EQ(surface.Current().Y, 150);
     surface.Img1MouseUp(mbLeft, kNone, 200, 150);
     surface.TrackPointer(kNone, -1, -1);
     Ref().MoveTo(100, 100);
