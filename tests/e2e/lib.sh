@@ -87,9 +87,18 @@ wait_for() {
 
 # The program's windows by their size: the tool window is 52 pixels wide.
 window_of_width() {
-    local pid=$1 width=$2 id
-    for id in $(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null); do
-        if xwininfo -id "$id" | grep -q "Width: $width\$"; then echo "$id"; return 0; fi
+    local pid=$1 width=$2 id ids err try
+    # A window that closes while xdotool walks the tree (a tooltip, the text box)
+    # ends xdotool with an X error: ask again rather than report "no window".
+    for try in 1 2 3 4 5; do
+        err=$(mktemp)
+        ids=$(xdotool search --all --onlyvisible --pid "$pid" 2>"$err") || true
+        if grep -q 'X Error\|BadWindow' "$err"; then rm -f "$err"; sleep 0.05; continue; fi
+        rm -f "$err"
+        break
+    done
+    for id in $ids; do
+        if xwininfo -id "$id" 2>/dev/null | grep -q "Width: $width\$"; then echo "$id"; return 0; fi
     done
     return 1
 }

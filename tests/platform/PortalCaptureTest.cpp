@@ -1,6 +1,7 @@
 #include "platform/PortalCapture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -202,8 +203,10 @@ TEST_P(PortalFailureTest, givesAClearErrorAndNoPicture) {
     EXPECT_TRUE(LeftoverFiles().isEmpty());
     if (QByteArray(c.Mode ? c.Mode : "") == "silent") {
         // the request is withdrawn, so no file is written after we gave up
+        // The fake logs the Close when its interpreter gets to it: on a loaded
+        // machine that can take seconds, so wait on the log, not a fixed time.
         bool closed = false;
-        for (int i = 0; i < 50 && !closed; ++i) {
+        for (QDeadlineTimer deadline(15000); !closed && !deadline.hasExpired();) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             for (const auto& call : Calls())
                 closed |= call.value(QStringLiteral("closed")).toBool();
