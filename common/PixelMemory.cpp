@@ -123,7 +123,7 @@ void* MapPopulated(std::size_t bytes) {
 } // namespace
 
 void PopulatedFree::operator()(void* p) const {
-    if (!p) return;
+    if (!p || Borrowed) return;
     if (Bytes < kMapAtLeast)
         std::free(p);
     else

@@ -12,6 +12,7 @@ namespace markora {
 // come from the ordinary heap.
 struct PopulatedFree {
     std::size_t Bytes = 0;
+    bool Borrowed = false; // memory someone else owns and frees
     void operator()(void* p) const;
 };
 

@@ -83,6 +83,9 @@ int RunProgram(int argc, char** argv) {
     // undo snapshot, the drawing surface), populated in the background once the
     // start-up is over, so that the first Start is as quick as the later ones;
     // and the toolbar's and menu's glyphs, which the first paint does not need.
+    // A capture that reads the screen straight into the original picture asked
+    // for the other two at this moment already (its timer was set first); this
+    // call then changes nothing.
     QTimer::singleShot(kPrepareAfterStartMs, &tool, [] {
         DrawToolGlyphs();
         const ScreenMetrics m = PrimaryScreenMetrics();

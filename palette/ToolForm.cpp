@@ -123,6 +123,7 @@ TToolForm::TToolForm(std::unique_ptr<IScreenCapture> capture, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       capture_(std::move(capture)) {
+    if (capture_) capture_->ReadStraightInto(&state_.OriginalImage);
     FormCreate();
 }
 
