@@ -138,6 +138,8 @@ private:
     bool Prepare(Display* display, int w, int h) {
         if (image_ && display == display_ && w == image_->width && h == image_->height) return true;
         Release();
+        // The pictures' buffers prepared for the primary screen fit no other.
+        ReleasePreparedBuffersNotOf(std::size_t(w) * std::size_t(h) * sizeof(Pixel));
         const int screen = DefaultScreen(display);
         Visual* visual = DefaultVisual(display, screen);
         // Only the usual true-colour layout is copied directly: 32 bits a pixel
