@@ -93,8 +93,11 @@ int main(int argc, char** argv) {
 
     // No fallback here: a capture that quietly fell back to Qt's grab would make
     // the comparison meaningless, so a refused segment ends the run instead.
-    auto ours = markora::MakeX11ShmCapture(nullptr);
+    // The program's way: the screen read straight into the picture's memory.
+    // The picture outlives the capture, as in the program.
     markora::TBitmap picture;
+    auto ours = markora::MakeX11ShmCapture(nullptr);
+    ours->ReadStraightInto(&picture);
     RawShm raw;
     if (!raw.Open(display, m.Width, m.Height)) {
         std::fprintf(stderr, "could not attach a shared-memory segment\n");

@@ -22,7 +22,9 @@ capture_and_memory() (
     set_background
     QT_QPA_PLATFORM=xcb "$BENCH" 40
     start_markora
-    sleep 0.5
+    # The first freeze's memory is prepared 800 ms after the start; a user
+    # reaches for Start later than that, and so does this.
+    sleep 1.5
     click_start_done
     wait_for "drawing surface" surface_id
     sleep 0.5

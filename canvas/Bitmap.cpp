@@ -29,6 +29,30 @@ void TBitmap::SetSize(int width, int height) {
                    : QImage();
 }
 
+void TBitmap::Borrow(Pixel* pixels, int width, int height) {
+    image_ = QImage();
+    pixels_.reset();
+    width_ = height_ = 0;
+    if (!pixels || width <= 0 || height <= 0) return;
+    pixels_ = PopulatedArray<Pixel>(
+        pixels, PopulatedFree{static_cast<std::size_t>(width) * height * sizeof(Pixel), true});
+    width_ = width;
+    height_ = height;
+    image_ = QImage(reinterpret_cast<uchar*>(pixels), width_, height_,
+                    static_cast<qsizetype>(width_) * 4, QImage::Format_RGB32);
+}
+
+void TBitmap::OwnPixels() {
+    if (!pixels_.get_deleter().Borrowed) return;
+    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    PopulatedArray<Pixel> own = MakePopulatedArray<Pixel>(count);
+    if (count) std::memcpy(own.get(), pixels_.get(), count * sizeof(Pixel));
+    pixels_ = std::move(own);
+    image_ = count ? QImage(reinterpret_cast<uchar*>(pixels_.get()), width_, height_,
+                            static_cast<qsizetype>(width_) * 4, QImage::Format_RGB32)
+                   : QImage();
+}
+
 void TBitmap::Fill(Pixel p) {
     std::fill_n(pixels_.get(), static_cast<std::size_t>(width_) * height_, p);
 }

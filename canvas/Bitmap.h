@@ -42,6 +42,17 @@ class TBitmap {
     void SetPixel(int x, int y, Pixel p) { ScanLine(y)[x] = p; }
     void Fill(Pixel p);
 
+    // Makes the picture width x height pixels that it reads and writes but does
+    // not own, left as they are (a capture's shared memory that the screen is
+    // read straight into, saving a screen-sized copy and buffer). They must
+    // outlive the picture, or be let go first by SetSize(0, 0) or OwnPixels().
+    void Borrow(Pixel* pixels, int width, int height);
+    bool Borrows(const Pixel* pixels) const {
+        return pixels_.get_deleter().Borrowed && pixels_.get() == pixels;
+    }
+    // A borrowing picture takes a copy of its pixels into memory of its own.
+    void OwnPixels();
+
     // Makes this picture an independent copy of source (size, depth and pixels).
     void Assign(const TBitmap& source);
 

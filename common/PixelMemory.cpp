@@ -32,6 +32,7 @@ struct Prepared {
     std::size_t Bytes = 0; // rounded to whole huge pages
     int Pending = 0;
     std::vector<void*> Ready;
+    bool Unwanted = false; // buffers still being made are given back when done
 };
 
 Prepared& PreparedBuffers() {
@@ -43,7 +44,8 @@ void* TakePrepared(std::size_t bytes) {
     Prepared& p = PreparedBuffers();
     std::unique_lock lock(p.Lock);
     if (p.Bytes != RoundUp(bytes, kHugePage)) return nullptr;
-    p.Changed.wait(lock, [&] { return !p.Ready.empty() || p.Pending == 0; });
+    if (p.Unwanted) return nullptr;
+    p.Changed.wait(lock, [&] { return !p.Ready.empty() || p.Pending == 0 || p.Unwanted; });
     if (p.Ready.empty()) return nullptr;
     void* buffer = p.Ready.back();
     p.Ready.pop_back();
@@ -70,7 +72,10 @@ void PrepareBuffers(std::size_t bytes, int count) {
                 } catch (const std::bad_alloc&) {
                 }
                 std::lock_guard lock(p.Lock);
-                if (buffer) p.Ready.push_back(buffer);
+                if (buffer && p.Unwanted)
+                    munmap(buffer, p.Bytes);
+                else if (buffer)
+                    p.Ready.push_back(buffer);
                 --p.Pending;
                 p.Changed.notify_all();
             }
@@ -79,6 +84,17 @@ void PrepareBuffers(std::size_t bytes, int count) {
         std::lock_guard lock(p.Lock);
         p.Pending = 0;
     }
+}
+
+void ReleasePreparedBuffersNotOf(std::size_t bytes) {
+    Prepared& p = PreparedBuffers();
+    std::lock_guard lock(p.Lock);
+    if (p.Bytes == 0 || p.Bytes == RoundUp(bytes, kHugePage)) return;
+    for (void* buffer : p.Ready)
+        munmap(buffer, p.Bytes);
+    p.Ready.clear();
+    p.Unwanted = true;
+    p.Changed.notify_all();
 }
 
 void* AllocatePopulated(std::size_t bytes) {
@@ -123,7 +139,7 @@ void* MapPopulated(std::size_t bytes) {
 } // namespace
 
 void PopulatedFree::operator()(void* p) const {
-    if (!p) return;
+    if (!p || Borrowed) return;
     if (Bytes < kMapAtLeast)
         std::free(p);
     else

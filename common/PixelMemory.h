@@ -12,6 +12,7 @@ namespace markora {
 // come from the ordinary heap.
 struct PopulatedFree {
     std::size_t Bytes = 0;
+    bool Borrowed = false; // memory someone else owns and frees
     void operator()(void* p) const;
 };
 
@@ -29,6 +30,11 @@ void* AllocatePopulated(std::size_t bytes);
 // nothing. A call for that size waits for a buffer still being prepared
 // rather than populate a second one beside it. Later calls replace nothing.
 void PrepareBuffers(std::size_t bytes, int count);
+
+// Gives back the buffers PrepareBuffers made when they are not of `bytes`
+// (a screen of another size than the primary one is frozen), and those still
+// being made once they are: unused, they would only hold memory.
+void ReleasePreparedBuffersNotOf(std::size_t bytes);
 
 template <typename T> PopulatedArray<T> MakePopulatedArray(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);

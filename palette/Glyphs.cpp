@@ -1,5 +1,6 @@
 #include "palette/Glyphs.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -173,6 +174,59 @@ QImage ToolGlyph(int index) {
     return img;
 }
 
-QIcon ToolIcon(int index) { return QIcon(QPixmap::fromImage(ToolGlyph(index))); }
+namespace {
+
+// Each glyph drawn once, on the GUI thread, for every icon that shows it.
+// Never destroyed: pixmaps must not outlive the application object.
+const QIcon& DrawnIcon(int index) {
+    static QIcon* const drawn = new QIcon[kGlyphCount];
+    if (index < 0 || index >= kGlyphCount) {
+        static const QIcon* const empty = new QIcon(QPixmap::fromImage(ToolGlyph(-1)));
+        return *empty;
+    }
+    if (drawn[index].isNull()) drawn[index] = QIcon(QPixmap::fromImage(ToolGlyph(index)));
+    return drawn[index];
+}
+
+// An icon whose glyph is drawn when something first shows it. At start the
+// toolbar is hidden and the menu closed; drawing its glyphs then (the text
+// glyph loads a font of its own) would only delay the tool window's first
+// paint. Everything else is the drawn icon's own answer.
+class GlyphIconEngine final : public QIconEngine {
+  public:
+    explicit GlyphIconEngine(int index) : index_(index) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        DrawnIcon(index_).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return DrawnIcon(index_).pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return DrawnIcon(index_).pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return DrawnIcon(index_).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(kGlyphSize, kGlyphSize)};
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("markora-glyph"); }
+    QIconEngine* clone() const override { return new GlyphIconEngine(index_); }
+
+  private:
+    int index_;
+};
+
+} // namespace
+
+QIcon ToolIcon(int index) { return QIcon(new GlyphIconEngine(index)); }
+
+void DrawToolGlyphs() {
+    for (int i = 0; i < kGlyphCount; ++i)
+        DrawnIcon(i);
+}
 
 } // namespace markora

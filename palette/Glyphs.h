@@ -10,6 +10,10 @@ namespace markora {
 constexpr int kGlyphCount = 28;
 constexpr int kGlyphSize = 18;
 QImage ToolGlyph(int index);
+// The icon of a glyph; the glyph is drawn when the icon is first shown.
 QIcon ToolIcon(int index);
+// Draws every glyph now, once the start-up is over, so that neither the first
+// expanded toolbar nor the first menu waits for them.
+void DrawToolGlyphs();
 
 } // namespace markora

@@ -5,6 +5,7 @@
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
 #include "dialogs/DruckForm.h"
+#include "palette/Glyphs.h"
 #include "palette/Startup.h"
 #include "palette/ToolForm.h"
 #include "platform/InstanceChannel.h"
@@ -85,8 +86,13 @@ int RunProgram(int argc, char** argv) {
     QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
     // The three screen-sized pictures of the first freeze (the original, the
     // undo snapshot, the drawing surface), populated in the background once the
-    // start-up is over, so that the first Start is as quick as the later ones.
+    // start-up is over, so that the first Start is as quick as the later ones;
+    // and the toolbar's and menu's glyphs, which the first paint does not need.
+    // A capture that reads the screen straight into the original picture asked
+    // for the other two at this moment already (its timer was set first); this
+    // call then changes nothing.
     QTimer::singleShot(kPrepareAfterStartMs, &tool, [] {
+        DrawToolGlyphs();
         const ScreenMetrics m = PrimaryScreenMetrics();
         PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
                            sizeof(Pixel),

@@ -145,6 +145,7 @@ TToolForm::TToolForm(ToolWindowServices services, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       services_(std::move(services)) {
+    if (services_.Capture) services_.Capture->ReadStraightInto(&state_.OriginalImage);
     FormCreate();
 }
 

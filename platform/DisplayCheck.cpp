@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -57,10 +57,13 @@ namespace {
 
 bool XReachable(const QString& display) {
     if (display.isEmpty()) return false;
-    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
-    if (!d) return false;
-    XCloseDisplay(d);
-    return true;
+    // The connection Qt's xcb platform makes, handshake and authorisation
+    // included, and no more: Xlib's would add several round trips (extensions,
+    // keyboard) to every start.
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return ok;
 }
 
 bool WaylandReachable(const QString& waylandDisplay) {

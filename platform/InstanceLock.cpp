@@ -1,8 +1,14 @@
 #include "platform/InstanceLock.h"
 
+#include <QByteArray>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace markora {
 
@@ -24,14 +30,34 @@ QString InstanceLock::SessionPath(const QString& name) {
     return PathFor(folder, name, display);
 }
 
-InstanceLock::InstanceLock(const QString& name) : path_(SessionPath(name)) {
-    lock_ = std::make_unique<QLockFile>(path_);
-    // A lock whose owner died is stale at once; a live owner is never overridden.
-    lock_->setStaleLockTime(0);
+InstanceLock::InstanceLock(const QString& name) : path_(SessionPath(name)) {}
+
+InstanceLock::~InstanceLock() {
+    // The file stays: removing it would let a start that opened it a moment
+    // ago hold a lock on a file nobody else finds any more.
+    if (fd_ >= 0) ::close(fd_);
 }
 
-InstanceLock::~InstanceLock() = default;
-
-bool InstanceLock::TryAcquire() { return lock_->tryLock(0); }
+bool InstanceLock::TryAcquire() {
+    if (fd_ >= 0) return true;
+    // A lock the kernel holds for the open file: it goes with the process,
+    // however that ends, so a killed owner never blocks the next start and a
+    // live one is never overridden. Nothing is written to the disk for it (a
+    // lock file with its owner's details costs a sync to the disk on every
+    // start, tens of milliseconds on a busy one).
+    const QByteArray native = QFile::encodeName(path_);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
 
 } // namespace markora

@@ -2,10 +2,6 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 namespace markora {
 
 // The single-instance guard. The lock lives in the user's private runtime folder
@@ -16,6 +12,8 @@ class InstanceLock {
 public:
     explicit InstanceLock(const QString& name);
     ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
     // True when this process now holds the lock; false when another live process does.
     bool TryAcquire();
     QString Path() const { return path_; }
@@ -28,7 +26,7 @@ public:
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1; // the open, locked file while this process holds the lock
 };
 
 } // namespace markora

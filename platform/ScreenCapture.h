@@ -29,6 +29,11 @@ public:
     // Copies the last successful grab into target, reusing target's buffer when
     // the size is unchanged.
     virtual void CopyTo(TBitmap& target) = 0;
+    // The picture that CopyTo will fill, which a capture may read the screen
+    // straight into, so that no screen-sized copy and buffer of its own are
+    // needed: Grab then writes into that picture's pixels, CopyTo only
+    // finishes them. The picture must outlive the capture or be emptied first.
+    virtual void ReadStraightInto(TBitmap* picture) { (void)picture; }
 
     bool Capture(TBitmap& target, const ScreenMetrics& screen, QString& error) {
         if (!Grab(screen, error)) return false;

@@ -1,5 +1,6 @@
 #include "platform/X11Capture.h"
 
+#include "common/PixelMemory.h"
 #include "platform/ScreenChoice.h"
 
 #include <QGuiApplication>
@@ -70,6 +71,19 @@ public:
         if (!image_) return;
         const int width = image_->width;
         const long stride = image_->bytes_per_line;
+        if (&target == straightInto_ && stride == long(width) * 4) {
+            // The picture's pixels are the segment the server wrote into; only
+            // the byte the server leaves 0 becomes opaque, in place.
+            Pixel* data = reinterpret_cast<Pixel*>(image_->data);
+            if (!target.Borrows(data) || target.Width() != width ||
+                target.Height() != image_->height)
+                target.Borrow(data, width, image_->height);
+            target.SetDepth(24);
+            const std::size_t count = std::size_t(width) * std::size_t(image_->height);
+            for (std::size_t i = 0; i < count; ++i)
+                data[i] |= kOpaque;
+            return;
+        }
         target.SetSize(width, image_->height);
         target.SetDepth(24);
         for (int y = 0; y < image_->height; ++y) {
@@ -80,6 +94,8 @@ public:
             for (int x = 0; x < width; ++x) dst[x] = src[x] | kOpaque;
         }
     }
+
+    void ReadStraightInto(TBitmap* picture) override { straightInto_ = picture; }
 
 private:
     enum class Read { Done, OffTheRoot, Refused };
@@ -122,6 +138,8 @@ private:
     bool Prepare(Display* display, int w, int h) {
         if (image_ && display == display_ && w == image_->width && h == image_->height) return true;
         Release();
+        // The pictures' buffers prepared for the primary screen fit no other.
+        ReleasePreparedBuffersNotOf(std::size_t(w) * std::size_t(h) * sizeof(Pixel));
         const int screen = DefaultScreen(display);
         Visual* visual = DefaultVisual(display, screen);
         // Only the usual true-colour layout is copied directly: 32 bits a pixel
@@ -169,6 +187,12 @@ private:
         if (!display || !XShmQueryExtension(display) || image_) return;
         const ScreenMetrics m = PrimaryScreenMetrics();
         if (m.Width <= 0 || m.Height <= 0 || !Prepare(display, m.Width, m.Height)) return;
+        // The segment becomes the original picture's memory at the first
+        // freeze: of the three screen-sized pictures only the other two need
+        // buffers of their own. Asked before the program asks for three at
+        // the same moment (this timer was set first), which then changes nothing.
+        if (straightInto_ && image_->bytes_per_line == long(image_->width) * 4)
+            PrepareBuffers(std::size_t(image_->bytes_per_line) * std::size_t(image_->height), 2);
         // A first read of the whole screen into the segment, on a connection
         // of its own in a thread, so that the X server's first touch of every
         // page happens now (each side of a shared segment pays its own fault
@@ -204,6 +228,9 @@ private:
     void Release() {
         FinishTouching();
         if (!image_) return;
+        // A picture still on the segment keeps its pixels in memory of its own.
+        if (straightInto_ && straightInto_->Borrows(reinterpret_cast<Pixel*>(image_->data)))
+            straightInto_->OwnPixels();
         XShmDetach(display_, &shm_);
         XSync(display_, False);
         shmdt(shm_.shmaddr);
@@ -227,6 +254,7 @@ private:
     bool broken_ = false;
     bool fromFallback_ = false;
     std::thread toucher_;
+    TBitmap* straightInto_ = nullptr; // the picture read straight into, if any
 };
 
 } // namespace

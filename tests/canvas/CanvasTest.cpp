@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <climits>
 #include <functional>
 
@@ -276,6 +278,37 @@ TEST(BitmapTest, AssignMakesAnIndependentCopyAndKeepsTheBuffer) {
     EXPECT_EQ(b.PixelAt(0, 0), 0xff123456u);
     EXPECT_EQ(b.Image().constBits(), reinterpret_cast<const uchar*>(buffer))
         << "the QImage shares the pixels";
+}
+
+TEST(BitmapTest, BorrowedPixelsAreUsedInPlaceAndNeverFreed) {
+    // Memory the picture does not own, as a capture's shared segment: drawing
+    // writes into it, a resize lets go of it without freeing it (ASan would
+    // report a free of memory it did not allocate), OwnPixels copies it out.
+    std::vector<Pixel> outside(6 * 3, 0xff102030u);
+    TBitmap a;
+    a.SetSize(6, 3); // an own buffer first, freed by the borrow
+    a.Borrow(outside.data(), 6, 3);
+    EXPECT_TRUE(a.Borrows(outside.data()));
+    EXPECT_EQ(a.PixelAt(5, 2), 0xff102030u) << "borrowed pixels stay as they are";
+    a.SetPixel(1, 1, kWhite);
+    EXPECT_EQ(outside[1 * 6 + 1], kWhite);
+    EXPECT_EQ(a.Image().constBits(), reinterpret_cast<const uchar*>(outside.data()));
+    a.SetSize(6, 3); // same size: still the borrowed pixels
+    EXPECT_TRUE(a.Borrows(outside.data()));
+
+    a.OwnPixels();
+    EXPECT_FALSE(a.Borrows(outside.data()));
+    EXPECT_NE(a.ScanLine(0), outside.data());
+    EXPECT_EQ(a.PixelAt(1, 1), kWhite);
+    EXPECT_EQ(a.PixelAt(5, 2), 0xff102030u);
+    a.SetPixel(0, 0, kBlack);
+    EXPECT_EQ(outside[0], 0xff102030u);
+
+    a.Borrow(outside.data(), 6, 3);
+    a.SetSize(2, 2); // another size: an own buffer, the borrowed one untouched
+    EXPECT_FALSE(a.Borrows(outside.data()));
+    EXPECT_EQ(a.PixelAt(1, 1), kOpaque);
+    EXPECT_EQ(outside[1 * 6 + 1], kWhite);
 }
 
 TEST(BitmapTest, EmptyPictureIsSafeToDrawOn) {
