@@ -52,10 +52,11 @@ struct RawShm {
     bool Open(Display* d, int w, int h) {
         display = d;
         const int screen = DefaultScreen(d);
-        image = XShmCreateImage(d, DefaultVisual(d, screen), DefaultDepth(d, screen), ZPixmap, nullptr,
-                                &shm, w, h);
+        image = XShmCreateImage(d, DefaultVisual(d, screen), DefaultDepth(d, screen), ZPixmap,
+                                nullptr, &shm, w, h);
         if (!image) return false;
-        shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * h, IPC_CREAT | 0600);
+        shm.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * h, IPC_CREAT | 0600);
         if (shm.shmid < 0) return false;
         shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
         shm.readOnly = False;
@@ -64,7 +65,9 @@ struct RawShm {
         shmctl(shm.shmid, IPC_RMID, nullptr);
         return ok;
     }
-    bool Grab() { return XShmGetImage(display, DefaultRootWindow(display), image, 0, 0, AllPlanes); }
+    bool Grab() {
+        return XShmGetImage(display, DefaultRootWindow(display), image, 0, 0, AllPlanes);
+    }
     ~RawShm() {
         if (!image) return;
         if (shm.shmaddr && shm.shmaddr != reinterpret_cast<char*>(-1)) {
@@ -86,7 +89,9 @@ int main(int argc, char** argv) {
     Display* display = x11 ? x11->display() : nullptr;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!display || !screen || !XShmQueryExtension(display)) {
-        std::fprintf(stderr, "needs an X server with the shared-memory extension (DISPLAY, QT_QPA_PLATFORM=xcb)\n");
+        std::fprintf(
+            stderr,
+            "needs an X server with the shared-memory extension (DISPLAY, QT_QPA_PLATFORM=xcb)\n");
         return 1;
     }
     const markora::ScreenMetrics m = markora::PrimaryScreenMetrics();

@@ -23,10 +23,13 @@ struct Frozen : ISurfaceWindow {
         std::mt19937 rng(1);
         for (int y = 0; y < kH; ++y) {
             Pixel* row = tools.OriginalImage.ScanLine(y);
-            for (int x = 0; x < kW; ++x) row[x] = kOpaque | (rng() & 0xffffff);
+            for (int x = 0; x < kW; ++x)
+                row[x] = kOpaque | (rng() & 0xffffff);
         }
         logic.AdoptFrozenScreen();
-        surface.Picture().Canvas().OnChange = [this](const TRect& r) { dirty += double(r.Width()) * r.Height(); };
+        surface.Picture().Canvas().OnChange = [this](const TRect& r) {
+            dirty += double(r.Width()) * r.Height();
+        };
         surface.Refresh = [this](const TRect& r) { dirty += double(r.Width()) * r.Height(); };
     }
     TPoint PointerPosition() override { return cursor; }
@@ -71,13 +74,27 @@ void DragEvents(benchmark::State& state, int tool, TPenMode mode) {
     f.surface.Img1MouseUp(mbLeft, TShiftState(), x, y);
 }
 
-void BM_PenEventWidth21Mask(benchmark::State& s) { DragEvents(s, 1, pmMask); }
-void BM_PenEventWidth21Copy(benchmark::State& s) { DragEvents(s, 1, pmCopy); }
-void BM_EraserEventWidth21(benchmark::State& s) { DragEvents(s, 2, pmMask); }
-void BM_LineRubberBandEventWidth21(benchmark::State& s) { DragEvents(s, 3, pmMask); }
-void BM_ArrowRubberBandEventWidth21(benchmark::State& s) { DragEvents(s, 4, pmMask); }
-void BM_EllipseRubberBandEventWidth21(benchmark::State& s) { DragEvents(s, 7, pmMask); }
-void BM_CheckStampOutlineEventWidth21(benchmark::State& s) { DragEvents(s, 9, pmMask); }
+void BM_PenEventWidth21Mask(benchmark::State& s) {
+    DragEvents(s, 1, pmMask);
+}
+void BM_PenEventWidth21Copy(benchmark::State& s) {
+    DragEvents(s, 1, pmCopy);
+}
+void BM_EraserEventWidth21(benchmark::State& s) {
+    DragEvents(s, 2, pmMask);
+}
+void BM_LineRubberBandEventWidth21(benchmark::State& s) {
+    DragEvents(s, 3, pmMask);
+}
+void BM_ArrowRubberBandEventWidth21(benchmark::State& s) {
+    DragEvents(s, 4, pmMask);
+}
+void BM_EllipseRubberBandEventWidth21(benchmark::State& s) {
+    DragEvents(s, 7, pmMask);
+}
+void BM_CheckStampOutlineEventWidth21(benchmark::State& s) {
+    DragEvents(s, 9, pmMask);
+}
 
 // Moving without a button: the outline alone.
 void BM_HoverEventWidth21(benchmark::State& state) {
@@ -102,7 +119,8 @@ void BM_WidthChangeWithPointerResting(benchmark::State& state) {
     f.logic.ShowToolFeedback();
     f.dirty = 0;
     int i = 0;
-    for (auto _ : state) f.logic.SelectWidth(kWidthSteps[(i++) & 3]);
+    for (auto _ : state)
+        f.logic.SelectWidth(kWidthSteps[(i++) & 3]);
     Report(state, f);
 }
 
@@ -113,7 +131,8 @@ void BM_ColourChangeWithPointerResting(benchmark::State& state) {
     f.logic.ShowToolFeedback();
     f.dirty = 0;
     int i = 0;
-    for (auto _ : state) f.logic.SelectColour(kColours[(i++) & 7]);
+    for (auto _ : state)
+        f.logic.SelectColour(kColours[(i++) & 7]);
     Report(state, f);
 }
 

@@ -75,8 +75,7 @@ void TCanvas::BoxFigure(int x1, int y1, int x2, int y2, const BoxRasterisers& r)
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    BoxFigure(x1, y1, x2, y2,
-              {RasterFilledRectangle, RasterThinRectangle, RasterWideRectangle});
+    BoxFigure(x1, y1, x2, y2, {RasterFilledRectangle, RasterThinRectangle, RasterWideRectangle});
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {

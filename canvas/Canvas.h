@@ -14,9 +14,9 @@ class TBitmap;
 class SpanSet;
 
 enum TPenMode : std::uint8_t {
-    pmCopy,  // pixel := pen colour
-    pmMask,  // pixel := pixel AND pen colour, per bit
-    pmNot,   // pixel := NOT pixel (each channel c -> 255 - c), whatever the colour
+    pmCopy, // pixel := pen colour
+    pmMask, // pixel := pixel AND pen colour, per bit
+    pmNot,  // pixel := NOT pixel (each channel c -> 255 - c), whatever the colour
 };
 enum TPenStyle : std::uint8_t { psSolid, psClear };
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
@@ -60,7 +60,7 @@ QFont ToQFont(const TFont& font);
 // each of its pixels exactly once, so an inverted figure drawn twice restores the
 // picture, and it is clipped to the picture, negative coordinates included.
 class TCanvas {
-public:
+  public:
     explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
 
     TPen Pen;
@@ -93,7 +93,7 @@ public:
 
     TBitmap& Bitmap() { return bitmap_; }
 
-private:
+  private:
     // A figure in a box: interior with the brush, outline with the pen.
     struct BoxRasterisers {
         void (*Filled)(SpanSet&, const TRect&);

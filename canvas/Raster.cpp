@@ -14,8 +14,12 @@ namespace {
 // floating-point noise so that symmetric figures stay symmetric.
 constexpr double kEps = 1e-9;
 
-long long CeilIn(double v) { return static_cast<long long>(std::ceil(v - kEps)); }
-long long FloorIn(double v) { return static_cast<long long>(std::floor(v + kEps)); }
+long long CeilIn(double v) {
+    return static_cast<long long>(std::ceil(v - kEps));
+}
+long long FloorIn(double v) {
+    return static_cast<long long>(std::floor(v + kEps));
+}
 
 // Interval of u where a*u + b lies in [lo, hi]; false when empty.
 bool LinearRange(double a, double b, double lo, double hi, double& uLo, double& uHi) {
@@ -58,13 +62,11 @@ void SpanSet::Add(long long y, long long x0, long long x1) {
 
 const std::vector<Span>& SpanSet::Merged() {
     if (merged_) return spans_;
-    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
-        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-    });
+    std::sort(spans_.begin(), spans_.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
     std::size_t out = 0;
     for (std::size_t i = 0; i < spans_.size(); ++i) {
-        if (out > 0 && spans_[out - 1].y == spans_[i].y &&
-            spans_[i].x0 <= spans_[out - 1].x1 + 1) {
+        if (out > 0 && spans_[out - 1].y == spans_[i].y && spans_[i].x0 <= spans_[out - 1].x1 + 1) {
             spans_[out - 1].x1 = std::max(spans_[out - 1].x1, spans_[i].x1);
         } else {
             spans_[out++] = spans_[i];
@@ -191,7 +193,8 @@ void RasterFilledRectangle(SpanSet& out, const TRect& box) {
     if (box.IsEmpty()) return;
     const long long yFirst = std::max<long long>(box.Top, out.Clip().Top);
     const long long yLast = std::min<long long>(box.Bottom, out.Clip().Bottom) - 1;
-    for (long long y = yFirst; y <= yLast; ++y) out.Add(y, box.Left, box.Right - 1LL);
+    for (long long y = yFirst; y <= yLast; ++y)
+        out.Add(y, box.Left, box.Right - 1LL);
 }
 
 namespace {
@@ -259,7 +262,7 @@ namespace {
 // the axes they come closer to the path than r, so the band of an elongated
 // ellipse would thin out where it turns.
 class EllipseBand {
-public:
+  public:
     EllipseBand(double a, double b, double r) : a_(a), b_(b), r_(r) {
         // The inner curve keeps a hole only while the path's inscribed circle is
         // wider than the pen; where the path bends more sharply than the pen is
@@ -285,7 +288,7 @@ public:
         return Offset(innerT_, -r_).X;
     }
 
-private:
+  private:
     struct Pt {
         double X, Y, DY; // DY: the rate of Y along t
     };
@@ -377,10 +380,12 @@ TRect ApplySpans(TBitmap& target, SpanSet& spans, TPenMode mode, Pixel colour) {
             std::fill(p, end, colour);
             break;
         case pmMask:
-            for (; p != end; ++p) *p &= colour;
+            for (; p != end; ++p)
+                *p &= colour;
             break;
         case pmNot:
-            for (; p != end; ++p) *p ^= 0x00ffffffu;
+            for (; p != end; ++p)
+                *p ^= 0x00ffffffu;
             break;
         }
     }

@@ -19,7 +19,7 @@ struct Span {
 // Runs may overlap while a figure is built; Merged() joins them so that every pixel
 // of the figure is touched exactly once, which keeps inverting figures reversible.
 class SpanSet {
-public:
+  public:
     explicit SpanSet(TRect clip) : clip_(clip) {}
     void Add(long long y, long long x0, long long x1);
     void AddPixel(long long x, long long y) { Add(y, x, x); }
@@ -29,7 +29,7 @@ public:
     // Bounding rectangle of the merged runs (empty when there are none).
     TRect Bounds();
 
-private:
+  private:
     TRect clip_;
     std::vector<Span> spans_;
     bool merged_ = true;

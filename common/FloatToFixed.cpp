@@ -62,7 +62,7 @@ std::string FloatToFixed(int width, int decimals, long double x) {
 
         // Number of the 18 digits that lie at or above the last place kept.
         const long long keep = static_cast<long long>(exponent) + 1 + decimals;
-        std::string kept;  // the kept digits, as an integer in units of 10^-decimals
+        std::string kept; // the kept digits, as an integer in units of 10^-decimals
         if (keep <= 0) {
             // Everything lies below the last place; only the leading digit of the
             // very next place can round up.
@@ -74,7 +74,8 @@ std::string FloatToFixed(int width, int decimals, long double x) {
             if (digits[static_cast<std::size_t>(keep)] >= '5') {
                 // Halves go up in magnitude: the first dropped digit decides alone.
                 std::size_t i = kept.size();
-                while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+                while (i > 0 && kept[i - 1] == '9')
+                    kept[--i] = '0';
                 if (i == 0)
                     kept.insert(0, 1, '1');
                 else

@@ -4,10 +4,10 @@
 
 namespace markora {
 
-// x as fixed-point text: "-" before a negative value (negative zero included), at least one digit before
-// the point, exactly `decimals` digits after a "." (no point when decimals is 0),
-// no thousands separators, blanks on the left up to `width` characters (a width
-// above 255 counts as 255).
+// x as fixed-point text: "-" before a negative value (negative zero included), at least one digit
+// before the point, exactly `decimals` digits after a "." (no point when decimals is 0), no
+// thousands separators, blanks on the left up to `width` characters (a width above 255 counts as
+// 255).
 //
 // The digits are rounded in two steps: x is first taken to 18 significant decimal
 // digits with halves to even, and that digit string is then rounded to `decimals`

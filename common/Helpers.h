@@ -13,10 +13,16 @@ int RoundHalfEven(long double x);
 
 std::string ReplaceChar(const std::string& text, char oldChar, char newChar);
 
-constexpr std::int32_t IntMin(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
-constexpr std::int32_t IntMax(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
+constexpr std::int32_t IntMin(std::int32_t a, std::int32_t b) {
+    return a < b ? a : b;
+}
+constexpr std::int32_t IntMax(std::int32_t a, std::int32_t b) {
+    return a > b ? a : b;
+}
 
-template <typename Real> constexpr int SignOf(Real x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+template <typename Real> constexpr int SignOf(Real x) {
+    return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
 
 // The millisecond tick counter wraps after 49.7 days. A plain unsigned "tick < target"
 // would end a wait at once when the target wraps past zero, and would hang for

@@ -11,9 +11,15 @@ using TColor = std::int32_t;
 constexpr TColor RGB(int r, int g, int b) {
     return static_cast<TColor>((r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16));
 }
-constexpr int GetRValue(TColor c) { return c & 0xff; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xff; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xff; }
+constexpr int GetRValue(TColor c) {
+    return c & 0xff;
+}
+constexpr int GetGValue(TColor c) {
+    return (c >> 8) & 0xff;
+}
+constexpr int GetBValue(TColor c) {
+    return (c >> 16) & 0xff;
+}
 
 constexpr TColor clBlack = RGB(0, 0, 0);
 constexpr TColor clWhite = RGB(255, 255, 255);
@@ -32,8 +38,7 @@ constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
 using Pixel = std::uint32_t;
 constexpr Pixel kOpaque = 0xff000000u;
 constexpr Pixel PixelFromColor(TColor c) {
-    return kOpaque | (Pixel(GetRValue(c)) << 16) | (Pixel(GetGValue(c)) << 8) |
-           Pixel(GetBValue(c));
+    return kOpaque | (Pixel(GetRValue(c)) << 16) | (Pixel(GetGValue(c)) << 8) | Pixel(GetBValue(c));
 }
 constexpr TColor ColorFromPixel(Pixel p) {
     return RGB(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
@@ -41,9 +46,16 @@ constexpr TColor ColorFromPixel(Pixel p) {
 
 // Modifier keys and mouse buttons held at an input event.
 class TShiftState {
-public:
-    enum Member : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16,
-                             ssMiddle = 32, ssDouble = 64 };
+  public:
+    enum Member : unsigned {
+        ssShift = 1,
+        ssAlt = 2,
+        ssCtrl = 4,
+        ssLeft = 8,
+        ssRight = 16,
+        ssMiddle = 32,
+        ssDouble = 64
+    };
     constexpr TShiftState() = default;
     constexpr TShiftState(Member m) : bits_(m) {}
     constexpr bool Contains(Member m) const { return (bits_ & m) != 0; }
@@ -58,7 +70,7 @@ public:
         return s;
     }
 
-private:
+  private:
     unsigned bits_ = 0;
 };
 constexpr TShiftState operator|(TShiftState::Member a, TShiftState::Member b) {

@@ -121,7 +121,7 @@ int TButtonGlyph::ImageForState(TFaceState state, int w, int h, bool transparent
     if (stateImage_[state] != -1) return stateImage_[state];
     if (source_.width() == 0 && source_.height() == 0) return -1;
     if (state == fcDisabled) return -1;
-    if (w <= 0 || h <= 0) return -1;  // a button too small to show any picture
+    if (w <= 0 || h <= 0) return -1; // a button too small to show any picture
 
     const int cellW = source_.width() / cellCount_;
     const int cellH = source_.height();
@@ -130,8 +130,8 @@ int TButtonGlyph::ImageForState(TFaceState state, int w, int h, bool transparent
     image.fill(face);
     if (cellW > 0) {
         const int cell = state < cellCount_ ? state : 0;
-        QImage part = source_.copy(cell * cellW, 0, cellW, cellH)
-                          .convertToFormat(QImage::Format_ARGB32);
+        QImage part =
+            source_.copy(cell * cellW, 0, cellW, cellH).convertToFormat(QImage::Format_ARGB32);
         if (transparent) {
             const QRgb key = PixelFromColor(keyColor_) & 0xffffffu;
             const QRgb faceRgb = face.rgb();
@@ -204,21 +204,23 @@ int FontPoints(const QFont& font, const QPaintDevice* device) {
 
 namespace {
 
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
 constexpr int kCaptionFlags =
     Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
 
 } // namespace
 
-void TButtonGlyph::PaintCaption(QPainter& canvas, const QString& caption, TRect r,
-                                TFaceState state, int shadow) {
+void TButtonGlyph::PaintCaption(QPainter& canvas, const QString& caption, TRect r, TFaceState state,
+                                int shadow) {
     canvas.setBrush(Qt::NoBrush);
     const QFont original = canvas.font();
     const int startPoints = FontPoints(original, canvas.device());
     int points = startPoints;
     auto fontAt = [&](int p) {
-        if (p == startPoints) return original;  // a fitting font is used as given
+        if (p == startPoints) return original; // a fitting font is used as given
         QFont f = original;
         f.setPointSize(p);
         return f;

@@ -26,7 +26,7 @@ enum TFaceState { fcUp = 0, fcDisabled = 1, fcDown = 2 };
 // never removed; a freed slot is filled again by the next image stored, before
 // the list grows.
 class TGlyphList {
-public:
+  public:
     TGlyphList(int width, int height);
 
     int Width() const { return width_; }
@@ -47,7 +47,7 @@ public:
 
     const QImage& Image(int slot) const { return images_.at(static_cast<std::size_t>(slot)); }
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<QImage> images_;
@@ -57,7 +57,7 @@ private:
 
 // All image lists in use, one per image size, in the order of creation.
 class TGlyphCache {
-public:
+  public:
     // The newest list of this size, or a new one.
     TGlyphList* ListForSize(int width, int height);
     // Frees the list once none of its slots is in use.
@@ -65,7 +65,7 @@ public:
     bool IsEmpty() const { return lists_.empty(); }
     int ListCount() const { return static_cast<int>(lists_.size()); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TGlyphList>> lists_;
 };
 
@@ -78,7 +78,7 @@ extern TGlyphCache* SharedGlyphCache;
 // embossed disabled look. Builds one face-sized image per state on first use and
 // keeps it in the shared cache.
 class TButtonGlyph {
-public:
+  public:
     TButtonGlyph();
     ~TButtonGlyph();
     TButtonGlyph(const TButtonGlyph&) = delete;
@@ -109,7 +109,8 @@ public:
     // Slot of the image for the state, built on first use at w x h; -1 when there
     // is none (no picture, or the disabled state, which shows no picture).
     int ImageForState(TFaceState state, int w, int h, bool transparent);
-    void PaintImage(QPainter& canvas, int x, int y, int w, int h, TFaceState state, bool transparent);
+    void PaintImage(QPainter& canvas, int x, int y, int w, int h, TFaceState state,
+                    bool transparent);
 
     struct FaceLayout {
         TRect picture;
@@ -118,11 +119,12 @@ public:
     static FaceLayout LayoutFace(const TRect& client, const QString& caption, int margin);
 
     // Draws the caption with the painter's font, in the painter's pen colour.
-    void PaintCaption(QPainter& canvas, const QString& caption, TRect r, TFaceState state, int shadow);
+    void PaintCaption(QPainter& canvas, const QString& caption, TRect r, TFaceState state,
+                      int shadow);
     void PaintFace(QPainter& canvas, const TRect& client, const QString& caption, int margin,
                    TFaceState state, int shadow, bool transparent, int style3D);
 
-private:
+  private:
     void SourceChanged();
 
     QImage source_;

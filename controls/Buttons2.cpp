@@ -19,7 +19,9 @@ std::function<void(int)>& HelpHandler() {
 }
 } // namespace
 
-void TBitBtn2::SetHelpHandler(std::function<void(int)> handler) { HelpHandler() = std::move(handler); }
+void TBitBtn2::SetHelpHandler(std::function<void(int)> handler) {
+    HelpHandler() = std::move(handler);
+}
 
 TBitBtn2::TBitBtn2(QWidget* owner) : QPushButton(owner) {
     renderer_.OnBitmapChange = [this] { update(); };
@@ -196,7 +198,7 @@ void TBitBtn2::BaseClick() {
     QPointer<QDialog> dialog = qobject_cast<QDialog*>(window());
     if (dialog && modalResult_ != 0) dialog->setResult(modalResult_);
     const int result = modalResult_;
-    emit OnClick();  // may delete this button; only locals are used below
+    emit OnClick(); // may delete this button; only locals are used below
     // The dialog closes after the handler, as a modal form's result would close it.
     if (result != 0 && dialog && dialog->isModal() && dialog->isVisible() &&
         dialog->result() == result)
@@ -205,8 +207,8 @@ void TBitBtn2::BaseClick() {
 
 void TBitBtn2::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const auto held = event->modifiers() &
-                          (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const auto held =
+            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (held == Qt::NoModifier) {
             Click();
             event->accept();

@@ -27,7 +27,7 @@ enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
 // bkClose button closes its form without OnClick.
 class TBitBtn2 : public QPushButton {
     Q_OBJECT
-public:
+  public:
     explicit TBitBtn2(QWidget* owner = nullptr);
     ~TBitBtn2() override;
 
@@ -85,17 +85,17 @@ public:
     // (the dynamic property "HelpContext"). Without a handler it does nothing.
     static void SetHelpHandler(std::function<void(int helpContext)> handler);
 
-signals:
+  signals:
     void OnClick();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void BaseClick();
     void FocusChanged(QWidget* now);
     void GiveGlyphAgain();

@@ -25,7 +25,9 @@ TNumEditQ::TNumEditQ(QWidget* owner) : TEdit2(owner), separator_(&UserDecimalSep
     SetValue(0);
 }
 
-long double TNumEditQ::Value() const { return ReadNumberText(text().toStdString()); }
+long double TNumEditQ::Value() const {
+    return ReadNumberText(text().toStdString());
+}
 
 void TNumEditQ::SetValue(long double x) {
     setText(QString::fromStdString(FormatNumberText(x, nkst_, separator_())));
@@ -45,7 +47,7 @@ void TNumEditQ::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
     const bool command = m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
     if (!command && !TextPasses(event->text())) {
-        event->accept();  // dropped: neither inserted nor passed to the form
+        event->accept(); // dropped: neither inserted nor passed to the form
         return;
     }
     TEdit2::keyPressEvent(event);
@@ -62,8 +64,7 @@ void TNumEditQ::inputMethodEvent(QInputMethodEvent* event) {
 void TNumEditQ::focusOutEvent(QFocusEvent* event) {
     // Opening the context menu or switching to another program is not leaving the
     // field: the user may come back to go on typing, so the text stays as typed.
-    if (event->reason() != Qt::PopupFocusReason &&
-        event->reason() != Qt::ActiveWindowFocusReason)
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         SetValue(Value());
     TEdit2::focusOutEvent(event);
 }

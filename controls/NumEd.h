@@ -10,7 +10,7 @@ namespace markora {
 // The single-line edit of the dialogs; the base of the number field.
 class TEdit2 : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TEdit2(QWidget* owner = nullptr) : QLineEdit(owner) {}
 };
 
@@ -21,7 +21,7 @@ public:
 class TNumEditQ : public TEdit2 {
     Q_OBJECT
     Q_PROPERTY(int Nkst READ Nkst WRITE SetNkst)
-public:
+  public:
     using SeparatorSource = std::function<char()>;
 
     explicit TNumEditQ(QWidget* owner = nullptr);
@@ -38,12 +38,12 @@ public:
     // unless a test hands in its own.
     void SetSeparatorSource(SeparatorSource source);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     std::uint8_t nkst_ = 1;
     SeparatorSource separator_;
 };

@@ -19,13 +19,16 @@ bool NumKeyTextPasses(std::u32string_view text) {
 }
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 bool ParseNumberText(std::string_view text, long double& value) {
     std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
 
     // The checked number without blanks and "+", as from_chars wants it.
     std::string clean;
@@ -57,7 +60,8 @@ bool ParseNumberText(std::string_view text, long double& value) {
         }
         if (expDigits == 0) return false;
     }
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
     if (i != n) return false;
 
     long double parsed = 0;

@@ -88,9 +88,15 @@ void TShadowLabel::changeEvent(QEvent* event) {
 int TShadowLabel::DrawFlags() const {
     int flags = Qt::AlignTop | Qt::TextExpandTabs | Qt::TextShowMnemonic;
     switch (alignment_) {
-    case taLeftJustify: flags |= Qt::AlignLeft; break;
-    case taRightJustify: flags |= Qt::AlignRight; break;
-    case taCenter: flags |= Qt::AlignHCenter; break;
+    case taLeftJustify:
+        flags |= Qt::AlignLeft;
+        break;
+    case taRightJustify:
+        flags |= Qt::AlignRight;
+        break;
+    case taCenter:
+        flags |= Qt::AlignHCenter;
+        break;
     }
     if (wordWrap()) flags |= Qt::TextWordWrap;
     return flags;
@@ -134,7 +140,8 @@ void TShadowLabel::paintEvent(QPaintEvent*) {
         return f;
     };
     auto measure = [&](const QString& t, int points) {
-        const QRect box = QFontMetrics(fontAt(points), this).boundingRect(QRect(0, 0, w, h), flags, t);
+        const QRect box =
+            QFontMetrics(fontAt(points), this).boundingRect(QRect(0, 0, w, h), flags, t);
         return TextSize{box.width(), box.height()};
     };
 
@@ -148,9 +155,9 @@ void TShadowLabel::paintEvent(QPaintEvent*) {
 
     if (layout_ != tlTop) {
         const int textHeight = measure(shown, points).height;
-        r.translate(0, VerticalOffset(layout_ == tlBottom ? VerticalLayout::Bottom
-                                                          : VerticalLayout::Center,
-                                      h, textHeight));
+        r.translate(
+            0, VerticalOffset(layout_ == tlBottom ? VerticalLayout::Bottom : VerticalLayout::Center,
+                              h, textHeight));
     }
     if (shadow_ > 0) {
         canvas.setPen(ResolveColor(shadowColor_, colours));

@@ -15,7 +15,7 @@ namespace markora {
 // Set the caption with SetCaption, so that an auto-sized label follows it.
 class TShadowLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     enum TAlignment { taLeftJustify, taRightJustify, taCenter };
     enum TTextLayout { tlTop, tlCenter, tlBottom };
 
@@ -48,11 +48,11 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool v);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     int DrawFlags() const;
     void AdjustBounds();
 

@@ -5,12 +5,23 @@
 namespace markora {
 
 // Ready-made roles of a bitmap button.
-enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry,
-                   bkIgnore, bkAll };
+enum TBitBtnKind {
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};
 
 // What a kind sets on its button.
 struct TKindRole {
-    const char* picture;  // name of the stock picture, "" for bkCustom
+    const char* picture; // name of the stock picture, "" for bkCustom
     int modalResult;
     bool isDefault;
     bool isCancel;

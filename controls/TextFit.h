@@ -32,7 +32,8 @@ struct FittedText {
 // to 7 points (a font of 7 points or less is never reduced), then words go from
 // the end with " ..." behind what is left ("..." when nothing is left, drawn even
 // if it is itself too wide).
-FittedText FitLabelText(const QString& text, int w, int h, int startPoints, const MeasureAt& measure);
+FittedText FitLabelText(const QString& text, int w, int h, int startPoints,
+                        const MeasureAt& measure);
 
 enum class VerticalLayout { Top, Center, Bottom };
 

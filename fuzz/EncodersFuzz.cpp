@@ -40,7 +40,8 @@ class Bytes {
     std::uint8_t Byte() { return p_ < end_ ? *p_++ : 0; }
     std::uint32_t Word() {
         std::uint32_t w = 0;
-        for (int i = 0; i < 4; ++i) w = (w << 8) | Byte();
+        for (int i = 0; i < 4; ++i)
+            w = (w << 8) | Byte();
         return w;
     }
 
@@ -72,7 +73,9 @@ struct Picture {
 };
 
 // An 8-bit channel of 0xRRGGBB: 0 red, 1 green, 2 blue.
-int Channel(Pixel p, int c) { return static_cast<int>((p >> (16 - 8 * c)) & 0xff); }
+int Channel(Pixel p, int c) {
+    return static_cast<int>((p >> (16 - 8 * c)) & 0xff);
+}
 
 std::string PixelText(int x, int y, Pixel want, Pixel got) {
     char buf[96];
@@ -104,10 +107,12 @@ long Distance(Pixel a, Pixel b) {
 void CheckPaletteColour(const std::vector<Pixel>& slots, Pixel want, Pixel got, int x, int y) {
     want &= 0xffffffu;
     long best = std::numeric_limits<long>::max();
-    for (Pixel s : slots) best = std::min(best, Distance(s, want));
+    for (Pixel s : slots)
+        best = std::min(best, Distance(s, want));
     Check(std::find(slots.begin(), slots.end(), got) != slots.end(), "colour outside the palette",
           PixelText(x, y, want, got));
-    Check(Distance(got, want) == best, "not the nearest palette colour", PixelText(x, y, want, got));
+    Check(Distance(got, want) == best, "not the nearest palette colour",
+          PixelText(x, y, want, got));
 }
 
 std::uint32_t Be32(const std::uint8_t* p) {
@@ -118,7 +123,9 @@ std::uint32_t Le32(const std::uint8_t* p) {
     return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
-std::uint32_t Le16(const std::uint8_t* p) { return p[0] | (std::uint32_t(p[1]) << 8); }
+std::uint32_t Le16(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t(p[1]) << 8);
+}
 
 bool IsPalette(const PixelView& v) {
     return v.Depth <= 8 && v.Palette && !v.Palette->empty();
@@ -222,9 +229,12 @@ void CheckBmp(const Picture& pic, const std::vector<std::uint8_t>& file) {
     const PixelView& v = pic.view;
     const bool palette = IsPalette(v);
     int bitCount = 24;
-    if (palette) bitCount = v.Depth <= 1 ? 1 : v.Depth <= 4 ? 4 : 8;
-    else if (v.Depth > 24) bitCount = 32;
-    else if (v.Depth >= 9 && v.Depth <= 16) bitCount = 16;
+    if (palette)
+        bitCount = v.Depth <= 1 ? 1 : v.Depth <= 4 ? 4 : 8;
+    else if (v.Depth > 24)
+        bitCount = 32;
+    else if (v.Depth >= 9 && v.Depth <= 16)
+        bitCount = 16;
     const int entries = palette ? 1 << bitCount : 0;
     const std::uint32_t extra = bitCount == 16 ? 12 : std::uint32_t(entries) * 4;
     const std::uint32_t offBits = 54 + extra;
@@ -240,8 +250,8 @@ void CheckBmp(const Picture& pic, const std::vector<std::uint8_t>& file) {
     Check(Le32(h + 14) == 40 && Le32(h + 18) == std::uint32_t(v.Width) &&
               Le32(h + 22) == std::uint32_t(v.Height) && Le16(h + 26) == 1 &&
               Le16(h + 28) == std::uint32_t(bitCount),
-          "BMP info header", std::to_string(Le16(h + 28)) + " bits for depth " +
-                                 std::to_string(v.Depth));
+          "BMP info header",
+          std::to_string(Le16(h + 28)) + " bits for depth " + std::to_string(v.Depth));
     Check(Le32(h + 30) == (bitCount == 16 ? 3u : 0u) && Le32(h + 34) == imageSize &&
               Le32(h + 46) == std::uint32_t(entries) && Le32(h + 50) == 0,
           "BMP compression, size or colour count");
@@ -250,7 +260,8 @@ void CheckBmp(const Picture& pic, const std::vector<std::uint8_t>& file) {
     if (bitCount == 16) {
         const std::uint32_t want[3] = {fiveFive ? 0x7c00u : 0xf800u, fiveFive ? 0x03e0u : 0x07e0u,
                                        0x001fu};
-        for (int i = 0; i < 3; ++i) Check(Le32(h + 54 + 4 * i) == want[i], "BMP colour mask");
+        for (int i = 0; i < 3; ++i)
+            Check(Le32(h + 54 + 4 * i) == want[i], "BMP colour mask");
     }
     std::vector<Pixel> slots;
     for (int i = 0; i < entries; ++i) {
@@ -263,7 +274,8 @@ void CheckBmp(const Picture& pic, const std::vector<std::uint8_t>& file) {
     for (int y = 0; y < v.Height; ++y) {
         const std::uint8_t* r = h + offBits + std::size_t(v.Height - 1 - y) * rowBytes;
         std::size_t used = (std::size_t(v.Width) * bitCount + 7) / 8;
-        for (std::size_t i = used; i < rowBytes; ++i) Check(r[i] == 0, "row padding not zero");
+        for (std::size_t i = used; i < rowBytes; ++i)
+            Check(r[i] == 0, "row padding not zero");
         for (int x = 0; x < v.Width; ++x) {
             const Pixel want = v.Row(y)[x] & 0xffffffu;
             Pixel got = 0;
@@ -471,7 +483,8 @@ Picture MakePicture(Bytes& in) {
     return pic;
 }
 
-template <typename Writer> void CheckSinkFailure(const Picture& pic, std::size_t limit, Writer write) {
+template <typename Writer>
+void CheckSinkFailure(const Picture& pic, std::size_t limit, Writer write) {
     FailingSink sink(limit);
     try {
         write(pic.view, sink);
@@ -492,7 +505,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small pieces put even a fuzzer's small pictures through the deflate that
     // runs in pieces on several threads, which big screens take.
     const PngDeflateSplit split{std::size_t(1) + in.Word() % 4096, 1 + in.Byte() % 3};
-    const auto writePng = [&split](const PixelView& view, ByteSink& sink) { WritePng(view, sink, split); };
+    const auto writePng = [&split](const PixelView& view, ByteSink& sink) {
+        WritePng(view, sink, split);
+    };
     if (which & 1) {
         VectorSink png;
         writePng(pic.view, png);

@@ -25,7 +25,9 @@ void Check(bool ok, const char* what, const std::string& detail = {}) {
     if (!ok) Fail(what, detail);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Replace(std::string s, char from, char to) {
     for (char& c : s)
@@ -67,23 +69,28 @@ std::string Hex(long double x) {
 bool Grammatical(std::string_view t) {
     std::size_t i = 0;
     const std::size_t n = t.size();
-    while (i < n && t[i] == ' ') ++i;
+    while (i < n && t[i] == ' ')
+        ++i;
     if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < n && IsDigit(t[i])) ++i, ++digits;
+    while (i < n && IsDigit(t[i]))
+        ++i, ++digits;
     if (i < n && t[i] == '.') {
         ++i;
-        while (i < n && IsDigit(t[i])) ++i, ++digits;
+        while (i < n && IsDigit(t[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
         std::size_t e = 0;
-        while (i < n && IsDigit(t[i])) ++i, ++e;
+        while (i < n && IsDigit(t[i]))
+            ++i, ++e;
         if (e == 0) return false;
     }
-    while (i < n && t[i] == ' ') ++i;
+    while (i < n && t[i] == ' ')
+        ++i;
     return i == n;
 }
 
@@ -137,7 +144,8 @@ void CheckShape(const std::string& t, long double x, int decimals, char sep) {
         ++i;
     }
     std::size_t intDigits = 0;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++intDigits;
+    while (i < t.size() && IsDigit(t[i]))
+        ++i, ++intDigits;
     Check(intDigits >= 1, "no digit before the separator", t + " for " + Hex(x));
     Check(intDigits == 1 || t[i - intDigits] != '0', "leading zero", t + " for " + Hex(x));
     if (decimals == 0) {
@@ -147,14 +155,16 @@ void CheckShape(const std::string& t, long double x, int decimals, char sep) {
     Check(i < t.size() && t[i] == sep, "separator missing", t + " for " + Hex(x));
     ++i;
     std::size_t frac = 0;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++frac;
+    while (i < t.size() && IsDigit(t[i]))
+        ++i, ++frac;
     Check(i == t.size() && frac == static_cast<std::size_t>(decimals), "wrong decimals",
           t + " for " + Hex(x) + " decimals " + std::to_string(decimals));
 }
 
 long double Pow10(int n) {
     long double p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
     return p;
 }
 

@@ -58,7 +58,9 @@ struct Targets {
     SettingsTargets Get() { return {vars, withPrint ? &print : nullptr, window}; }
 };
 
-inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 inline bool SameSettings(const Targets& a, const Targets& b) {
     const SettingsVariables &x = a.vars, &y = b.vars;
@@ -67,7 +69,8 @@ inline bool SameSettings(const Targets& a, const Targets& b) {
                 x.FarbMode == y.FarbMode && x.WerkzeugMode == y.WerkzeugMode &&
                 x.ScreenUnderPointer == y.ScreenUnderPointer && a.window == b.window &&
                 a.print.seitRatio == b.print.seitRatio;
-    for (int i = 0; i < 4; ++i) same = same && SameBits(a.print.fields[i], b.print.fields[i]);
+    for (int i = 0; i < 4; ++i)
+        same = same && SameBits(a.print.fields[i], b.print.fields[i]);
     return same;
 }
 
@@ -76,7 +79,8 @@ inline bool SameSettings(const Targets& a, const Targets& b) {
 inline std::optional<double> LengthOf(const StoredValue& v) {
     if (v.kind != StoredValue::Kind::Binary || v.bytes.size() != 8) return std::nullopt;
     std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | v.bytes[static_cast<std::size_t>(i)];
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | v.bytes[static_cast<std::size_t>(i)];
     double d;
     std::memcpy(&d, &bits, sizeof d);
     if (!std::isfinite(d)) return std::nullopt;
@@ -118,22 +122,35 @@ inline Targets LoadAndCheck(const ISettingsKey& key, bool withPrint) {
         }
         const int n = v->integer;
         SettingsVariables& e = expected.vars;
-        if (name == "MauszeigerMode") e.MauszeigerMode = n;
-        else if (name == "AutoOpen") e.AutoOpen = n != 0;
-        else if (name == "AutoClose") e.AutoClose = n != 0;
-        else if (name == "StiftdickeMode") e.StiftdickeMode = n;
-        else if (name == "FarbMode") e.FarbMode = n;
-        else if (name == "WerkzeugMode") e.WerkzeugMode = n;
-        else if (name == "Drucken-SeitRatio") expected.print.seitRatio = n != 0;
-        else if (name == "WinPos-Left") expected.window.Left = n;
-        else if (name == "WinPos-Top") expected.window.Top = n;
-        else if (name == "ScreenUnderPointer") e.ScreenUnderPointer = n != 0;
-        else Fail("unknown row", name);
+        if (name == "MauszeigerMode")
+            e.MauszeigerMode = n;
+        else if (name == "AutoOpen")
+            e.AutoOpen = n != 0;
+        else if (name == "AutoClose")
+            e.AutoClose = n != 0;
+        else if (name == "StiftdickeMode")
+            e.StiftdickeMode = n;
+        else if (name == "FarbMode")
+            e.FarbMode = n;
+        else if (name == "WerkzeugMode")
+            e.WerkzeugMode = n;
+        else if (name == "Drucken-SeitRatio")
+            expected.print.seitRatio = n != 0;
+        else if (name == "WinPos-Left")
+            expected.window.Left = n;
+        else if (name == "WinPos-Top")
+            expected.window.Top = n;
+        else if (name == "ScreenUnderPointer")
+            e.ScreenUnderPointer = n != 0;
+        else
+            Fail("unknown row", name);
     }
     Check(SameSettings(t, expected), "loaded settings differ from what the key holds");
     std::string got, want;
-    for (const auto& s : ignored) got += s + ' ';
-    for (const auto& s : expectedIgnored) want += s + ' ';
+    for (const auto& s : ignored)
+        got += s + ' ';
+    for (const auto& s : expectedIgnored)
+        want += s + ' ';
     Check(got == want, "ignored names", "got [" + got + "] want [" + want + "]");
     return t;
 }

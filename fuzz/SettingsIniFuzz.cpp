@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           damaged ? "(was damaged)" : "(was fine)");
     Targets next;
     const auto ignored = LoadSettingsFrom(rewritten, next.Get());
-    if (!ignored.empty()) Fail("the rewritten file holds values of the wrong type", ignored.front());
+    if (!ignored.empty())
+        Fail("the rewritten file holds values of the wrong type", ignored.front());
     Check(SameSettings(next, loaded), "settings changed across close and start");
 
     QFile::remove(path);

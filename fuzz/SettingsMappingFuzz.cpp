@@ -15,7 +15,8 @@ class Bytes {
     std::uint8_t Byte() { return p_ < end_ ? *p_++ : 0; }
     std::uint32_t Word() {
         std::uint32_t w = 0;
-        for (int i = 0; i < 4; ++i) w = (w << 8) | Byte();
+        for (int i = 0; i < 4; ++i)
+            w = (w << 8) | Byte();
         return w;
     }
 
@@ -42,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 2: { // eight bytes: a double, or NaN and infinities from the bit pattern
             std::vector<std::uint8_t> b(8);
-            for (auto& x : b) x = in.Byte();
+            for (auto& x : b)
+                x = in.Byte();
             key.values[spec.Name] = StoredValue::Binary(std::move(b));
             break;
         }
         case 3: {
             std::vector<std::uint8_t> b(kind / 5 % 17);
-            for (auto& x : b) x = in.Byte();
+            for (auto& x : b)
+                x = in.Byte();
             key.values[spec.Name] = StoredValue::Binary(std::move(b));
             break;
         }

@@ -15,7 +15,8 @@ void Swatch(QPainter& p, QColor c, bool transparent) {
     if (transparent) {
         // a highlighter stroke over a bit of text: the colour shows the text through
         p.setPen(QPen(kInk, 1));
-        for (int y = 5; y <= 13; y += 4) p.drawLine(3, y, 14, y);
+        for (int y = 5; y <= 13; y += 4)
+            p.drawLine(3, y, 14, y);
         c.setAlpha(150);
         p.fillRect(QRectF(2, 3, 14, 12), c);
     } else {
@@ -52,13 +53,22 @@ QImage ToolGlyph(int index) {
     const QColor colours[4] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0),
                                QColor(0, 0, 255)};
     switch (index) {
-    case 0: case 1: case 2: case 3:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
         Swatch(p, colours[index], false);
         break;
-    case 4: case 5: case 6: case 7:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         Swatch(p, colours[index - 4], true);
         break;
-    case 8: case 9: case 10: case 11: {
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
         const double widths[4] = {1.5, 3, 5, 8};
         p.setPen(QPen(kInk, widths[index - 8], Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(4, 9), QPointF(14, 9));
@@ -222,7 +232,9 @@ class GlyphIconEngine final : public QIconEngine {
 
 } // namespace
 
-QIcon ToolIcon(int index) { return QIcon(new GlyphIconEngine(index)); }
+QIcon ToolIcon(int index) {
+    return QIcon(new GlyphIconEngine(index));
+}
 
 void DrawToolGlyphs() {
     for (int i = 0; i < kGlyphCount; ++i)

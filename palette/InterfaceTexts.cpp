@@ -1,8 +1,8 @@
 #include "palette/InterfaceTexts.h"
 
+#include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
-#include "dialogs/DruckForm.h"
 #include "palette/ToolForm.h"
 #include "platform/SaveDialog.h"
 

@@ -1,7 +1,7 @@
 #include "palette/PrintDialogLayout.h"
 
-#include "dialogs/DruckForm.h"
 #include "controls/NumEd.h"
+#include "dialogs/DruckForm.h"
 
 #include <QCheckBox>
 

@@ -1,7 +1,7 @@
 #include "palette/Program.h"
 
-#include "dialogs/MeldForm.h"
 #include "dialogs/DruckForm.h"
+#include "dialogs/MeldForm.h"
 #include "palette/ToolForm.h"
 #include "platform/MessageBox.h"
 #include "platform/Printer.h"

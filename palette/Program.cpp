@@ -1,10 +1,10 @@
 #include "palette/Program.h"
 
 #include "common/PixelMemory.h"
+#include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
-#include "dialogs/DruckForm.h"
 #include "palette/Glyphs.h"
 #include "palette/Startup.h"
 #include "palette/ToolForm.h"

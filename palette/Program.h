@@ -2,8 +2,8 @@
 
 #include "palette/ToolWindowServices.h"
 
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 

@@ -9,8 +9,8 @@
 namespace markora {
 
 struct WidthStep {
-    int Step;        // what StiftdickeMode stores
-    int PenWidth;    // pixels
+    int Step;     // what StiftdickeMode stores
+    int PenWidth; // pixels
     const char* Button;
     const char* MenuItem;
     const char* Shortcut;

@@ -97,8 +97,8 @@ void InstallSettingsAndTexts(Forms& forms) {
         Settings().MauszeigerMode = chosen.MauszeigerMode;
         // The pointer style holds at once, also over a frozen screen.
         surface->ApplyPointerStyle();
-        Settings().AutoOpen = chosen.AutoOpen;   // read at the next start
-        Settings().AutoClose = chosen.AutoClose; // read at the next Done
+        Settings().AutoOpen = chosen.AutoOpen;                     // read at the next start
+        Settings().AutoClose = chosen.AutoClose;                   // read at the next Done
         Settings().ScreenUnderPointer = chosen.ScreenUnderPointer; // read at the next Start
     };
 }

@@ -358,7 +358,9 @@ void TToolForm::AttachSurface(TScreenForm* surface) {
     detachedSurface_.reset();
 }
 
-void TToolForm::SetClientHeight(int h) { setFixedSize(kToolWindowClientWidth, h); }
+void TToolForm::SetClientHeight(int h) {
+    setFixedSize(kToolWindowClientWidth, h);
+}
 
 void TToolForm::UpdateStartDoneButton() {
     const int i = state_.FreezeState == FreezeStates::Frozen ? 1 : 0;
@@ -399,7 +401,9 @@ void TToolForm::KeepPlace() {
         QTimer::singleShot(ms, this, [this] { PlaceOnSway(windowTitle(), place_); });
 }
 
-QPoint TToolForm::StoredPlace() const { return placeBeforeFreeze_ ? *placeBeforeFreeze_ : pos(); }
+QPoint TToolForm::StoredPlace() const {
+    return placeBeforeFreeze_ ? *placeBeforeFreeze_ : pos();
+}
 
 bool TToolForm::FreezeScreen() {
     if (!surface_ || freezing_) return false;

@@ -40,7 +40,7 @@ StartTexts& StartDoneTexts();
 // toolbar. It owns the tool, pen and freeze state and the frozen pictures.
 class TToolForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TToolForm(ToolWindowServices services, QWidget* parent = nullptr);
     ~TToolForm() override;
 
@@ -105,18 +105,18 @@ public:
     // where it came from. The settings store this place.
     QPoint StoredPlace() const;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
-private:
+  private:
     void FormCreate();
     void BuildToolbar();
     void BuildPopupMenu();
-    QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut,
-                         int image, std::function<void()> handler);
+    QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption,
+                         const char* shortcut, int image, std::function<void()> handler);
     void SetClientHeight(int h);
     void KeepAboveSurface(bool keep);
     // Done's part that never ends the program: the surface closes and the window

@@ -12,7 +12,7 @@ struct SettingsVariables;
 // What the logic asks of the drawing surface's window. The tool window answers
 // for the real one (TScreenForm); tests answer for a stand-in.
 class ISurfaceWindow {
-public:
+  public:
     virtual ~ISurfaceWindow() = default;
     // The pointer position in picture coordinates, from the system.
     virtual TPoint PointerPosition() = 0;
@@ -27,7 +27,7 @@ public:
 // so that the inverted outline is always taken off with the size and shape it was
 // drawn with.
 class ToolWindowLogic {
-public:
+  public:
     // The choices of width, colour and tool go into settings, to be stored at the
     // close. Without a window (before the surface exists) the pointer is
     // nowhere and nothing is repainted.
@@ -57,7 +57,7 @@ public:
     void SelectColour(const ColourChoice& colour);
     void SelectTool(const ToolChoice& tool);
 
-private:
+  private:
     void RepaintSurface();
 
     TToolState& state_;

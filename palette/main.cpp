@@ -1,3 +1,5 @@
 #include "palette/Program.h"
 
-int main(int argc, char** argv) { return markora::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return markora::RunProgram(argc, argv);
+}

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QStringList>
 
-#include <xcb/xcb.h>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace markora {
 

@@ -48,7 +48,7 @@ SendResult SendCommand(const QString& socketPath, RemoteCommand command, int tim
 // side; anything else is closed with no effect.
 class CommandListener : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit CommandListener(std::function<void(RemoteCommand)> onCommand,
                              uid_t userId = ::getuid(), QObject* parent = nullptr);
     ~CommandListener() override;
@@ -58,7 +58,7 @@ public:
     bool Listen(const QString& socketPath, QString& error);
     QString Path() const { return path_; }
 
-private:
+  private:
     struct Connection;
     void Accept();
     void Read(Connection* connection);

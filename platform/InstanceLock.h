@@ -9,7 +9,7 @@ namespace markora {
 // the system releases it when the process dies, so a killed instance never
 // blocks the next start.
 class InstanceLock {
-public:
+  public:
     explicit InstanceLock(const QString& name);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -24,7 +24,7 @@ public:
     // folder, the display from the environment.
     static QString SessionPath(const QString& name);
 
-private:
+  private:
     QString path_;
     int fd_ = -1; // the open, locked file while this process holds the lock
 };

@@ -11,6 +11,8 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return '.';
 }
 
-char UserDecimalSeparator() { return DecimalSeparatorOf(QLocale::system()); }
+char UserDecimalSeparator() {
+    return DecimalSeparatorOf(QLocale::system());
+}
 
 } // namespace markora

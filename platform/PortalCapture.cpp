@@ -46,13 +46,13 @@ QString NewHandleToken() {
 // Receives the request's Response signal; QtDBus connects signals only to slots.
 class PortalResponseReceiver : public QObject {
     Q_OBJECT
-public:
+  public:
     bool Answered = false;
     uint Code = 2;
     QVariantMap Results;
-signals:
+  signals:
     void Done();
-public slots:
+  public slots:
     void Response(uint code, const QVariantMap& results) {
         if (Answered) return;
         Answered = true;

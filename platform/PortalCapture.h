@@ -31,7 +31,7 @@ PortalAnswer RequestPortalScreenshot(const QDBusConnection& bus, const QString& 
 // The screen capture of Wayland sessions: there neither the X server of XWayland
 // nor Qt's grab sees the screen, the compositor hands it out through the portal.
 class PortalScreenCapture final : public IScreenCapture {
-public:
+  public:
     // The first use on some desktops asks the user once; 30 s leave time for that.
     static constexpr int kDefaultTimeoutMs = 30000;
 
@@ -44,7 +44,7 @@ public:
     bool Grab(const ScreenMetrics& screen, QString& error) override;
     void CopyTo(TBitmap& target) override;
 
-private:
+  private:
     QString ParentWindowHandle() const;
 
     QDBusConnection bus_;

@@ -21,7 +21,7 @@ struct ScreenMetrics {
 // tool window is hidden, CopyTo makes the picture from it once the tool window
 // is back, so that it is off the screen no longer than the read itself.
 class IScreenCapture {
-public:
+  public:
     virtual ~IScreenCapture() = default;
     // Reads the screen that screen describes. On failure error says why; nothing
     // is kept, so a failed capture can never pass for a black screen.

@@ -29,14 +29,14 @@ QByteArray ChosenQtPlatform(const SessionEnvironment& env);
 // the user's own value back when it goes out of scope, so that programs started
 // from this one (the browser showing the help) see the environment unchanged.
 class QtPlatformChoice {
-public:
+  public:
     QtPlatformChoice();
     ~QtPlatformChoice();
     void Restore();
     QtPlatformChoice(const QtPlatformChoice&) = delete;
     QtPlatformChoice& operator=(const QtPlatformChoice&) = delete;
 
-private:
+  private:
     bool changed_ = false;
 };
 

@@ -14,7 +14,9 @@ std::uint32_t GetTickCount() {
                                       static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void DelayMs(std::uint32_t n) {
     // A millisecond's nap between rounds keeps the wait from spinning a core.

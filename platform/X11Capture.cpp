@@ -31,7 +31,7 @@ int CatchXError(Display*, XErrorEvent* e) {
 }
 
 class X11ShmCapture final : public IScreenCapture {
-public:
+  public:
     explicit X11ShmCapture(std::unique_ptr<IScreenCapture> fallback)
         : fallback_(std::move(fallback)) {
         // The segment is made and its pages touched once start-up is over, off the
@@ -91,13 +91,14 @@ public:
             // several pixels at a time
             const Pixel* __restrict src = reinterpret_cast<const Pixel*>(image_->data + y * stride);
             Pixel* __restrict dst = target.ScanLine(y);
-            for (int x = 0; x < width; ++x) dst[x] = src[x] | kOpaque;
+            for (int x = 0; x < width; ++x)
+                dst[x] = src[x] | kOpaque;
         }
     }
 
     void ReadStraightInto(TBitmap* picture) override { straightInto_ = picture; }
 
-private:
+  private:
     enum class Read { Done, OffTheRoot, Refused };
 
     Read GrabShm(const ScreenMetrics& screen) {
@@ -154,7 +155,8 @@ private:
             XDestroyImage(img);
             return false;
         }
-        shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
+        shm_.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
         if (shm_.shmid < 0) {
             XDestroyImage(img);
             return false;
@@ -163,7 +165,8 @@ private:
         shm_.readOnly = False;
         auto* old = XSetErrorHandler(CatchXError);
         g_xError = 0;
-        const Bool attached = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shm_);
+        const Bool attached =
+            shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shm_);
         XSync(display, False);
         XSetErrorHandler(old);
         // Marked for removal at once: the system frees it when both sides let go,

@@ -29,7 +29,7 @@ struct TextBox {
 // The window (TScreenForm) only turns platform events into these calls and paints
 // the picture.
 class DrawingSurface {
-public:
+  public:
     explicit DrawingSurface(TToolState& tools);
 
     TBitmap& Picture() { return picture_; }
@@ -128,7 +128,7 @@ public:
     // All eight positions to none, as after a new freeze.
     void ResetAllPositions();
 
-private:
+  private:
     // Drawing state, see Current() and Anchor(); only the surface's own routines
     // and the named operations above change it.
     int CurX = -1, CurY = -1;

@@ -18,7 +18,9 @@ EraserHalfSize EraserSize(int penWidth) {
     return {rx, ry};
 }
 
-int CheckOutlineUnit(int penWidth) { return RoundHalfEven(static_cast<long double>(penWidth) * 4 / 13); }
+int CheckOutlineUnit(int penWidth) {
+    return RoundHalfEven(static_cast<long double>(penWidth) * 4 / 13);
+}
 
 int CrossOutlineHalf(int penWidth) {
     return RoundHalfEven(static_cast<long double>(penWidth) * 10 / 13);
@@ -52,7 +54,8 @@ TPoint ConstrainToSquare(TPoint anchor, TPoint current) {
     const long long dx = static_cast<long long>(current.X) - anchor.X;
     const long long dy = static_cast<long long>(current.Y) - anchor.Y;
     const long long k = std::min(std::llabs(dx), std::llabs(dy));
-    return {static_cast<int>(anchor.X + SignOf(dx) * k), static_cast<int>(anchor.Y + SignOf(dy) * k)};
+    return {static_cast<int>(anchor.X + SignOf(dx) * k),
+            static_cast<int>(anchor.Y + SignOf(dy) * k)};
 }
 
 int ArrowHeadLength(int penWidth) {

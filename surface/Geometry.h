@@ -9,7 +9,9 @@ namespace markora {
 // tables.
 
 // Radius of the pen circle (diameter 2R + 1): 1, 3, 6, 10 for widths 3, 7, 13, 21.
-constexpr int PenCircleRadius(int penWidth) { return penWidth / 2; }
+constexpr int PenCircleRadius(int penWidth) {
+    return penWidth / 2;
+}
 
 struct EraserHalfSize {
     int RX, RY;

@@ -61,7 +61,8 @@ void TImage::paintEvent(QPaintEvent* event) {
             p.drawImage(QRectF(inside), image, source);
             paintedPixels_ += static_cast<long long>(inside.width()) * inside.height();
         }
-        for (const QRect& outside : QRegion(r).subtracted(pictureArea)) p.fillRect(outside, Qt::black);
+        for (const QRect& outside : QRegion(r).subtracted(pictureArea))
+            p.fillRect(outside, Qt::black);
     }
 }
 

@@ -13,7 +13,7 @@ namespace markora {
 // mouse events in picture coordinates. Only the dirty region is repainted.
 class TImage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TImage(QWidget* parent = nullptr);
 
     void SetPicture(TBitmap* picture);
@@ -40,14 +40,14 @@ public:
     // Pixels painted so far, for measuring that events repaint only what changed.
     long long PaintedPixels() const { return paintedPixels_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QRect ToLogical(const TRect& r) const;
 
     TBitmap* picture_ = nullptr;

@@ -117,7 +117,9 @@ void TScreenForm::ShowCovering(const ScreenMetrics& m) {
     activateWindow();
 }
 
-void TScreenForm::RepaintAll() { img1_->update(); }
+void TScreenForm::RepaintAll() {
+    img1_->update();
+}
 
 void TScreenForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

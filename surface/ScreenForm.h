@@ -18,7 +18,7 @@ namespace markora {
 // the surface picture, picture pixel (x, y) on the screen's pixel (x, y).
 class TScreenForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TScreenForm(TToolState& tools, QWidget* parent = nullptr);
 
     DrawingSurface& Drawing() { return drawing_; }
@@ -38,7 +38,7 @@ public:
     void ShowCovering(const ScreenMetrics& screen);
     void RepaintAll();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,7 +46,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FormShow();
     void FormKeyDown(int key, TShiftState shift);
     void FormKeyUp(int key, TShiftState shift);

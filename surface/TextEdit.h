@@ -13,7 +13,7 @@ namespace markora {
 // undoes), as they do everywhere else on the surface.
 class TTextEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TTextEdit(QWidget* parent = nullptr);
 
     void SetReservedShortcuts(QList<QKeySequence> keys) { reserved_ = std::move(keys); }
@@ -25,10 +25,10 @@ public:
     // left edge, where the text is drawn into the picture when committed.
     static constexpr int kLineEditMargin = 2;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
 
-private:
+  private:
     QList<QKeySequence> reserved_;
 };
 

@@ -1,6 +1,6 @@
-#include "canvas/Bitmap.h"
 #include "canvas/Canvas.h"
 #include "CanvasTestSupport.h"
+#include "canvas/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ constexpr Pixel kWhite = 0xffffffffu;
 constexpr Pixel kBlack = 0xff000000u;
 
 class CanvasTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pic.SetSize(40, 30);
         pic.Fill(kWhite);
@@ -34,11 +34,7 @@ TEST_F(CanvasTest, RectangleAndEllipseBoxesExcludeRightAndBottomEdges) {
     c().Brush.Style = bsClear;
     c().Rectangle(2, 3, 7, 6); // columns 2..6, rows 3..5
     const Pic rect{
-        ".......",
-        "..#####",
-        "..#...#",
-        "..#####",
-        ".......",
+        ".......", "..#####", "..#...#", "..#####", ".......",
     };
     EXPECT_EQ(Ascii(pic, kWhite, {0, 2, 7, 7}), rect);
     pic.Fill(kWhite);
@@ -169,11 +165,7 @@ TEST(CanvasClip, FiguresFarOutsideOrAcrossTheEdgeStayInside) {
     c.Brush.Style = bsClear;
     c.Rectangle(-10, -10, 5, 5); // only the right and bottom edges show
     const Pic expected{
-        "....#",
-        "....#",
-        "....#",
-        "....#",
-        "#####",
+        "....#", "....#", "....#", "....#", "#####",
     };
     EXPECT_EQ(Ascii(pic, kWhite, {0, 0, 5, 5}), expected);
 
@@ -339,15 +331,15 @@ TEST_P(BitBltTest, CopiesTheClippedBlockFromTheSamePlace) {
     src.SetSize(10, 8);
     dst.SetSize(10, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 10; ++x) src.SetPixel(x, y, kOpaque | (y << 8) | x);
+        for (int x = 0; x < 10; ++x)
+            src.SetPixel(x, y, kOpaque | (y << 8) | x);
     dst.Fill(kWhite);
     EXPECT_EQ(BitBlt(dst, k.x, k.y, k.w, k.h, src, k.sx, k.sy), k.changed);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
-            const bool inside = x >= k.changed.Left && x < k.changed.Right &&
-                                y >= k.changed.Top && y < k.changed.Bottom;
-            const Pixel want =
-                inside ? src.PixelAt(x - k.x + k.sx, y - k.y + k.sy) : kWhite;
+            const bool inside = x >= k.changed.Left && x < k.changed.Right && y >= k.changed.Top &&
+                                y < k.changed.Bottom;
+            const Pixel want = inside ? src.PixelAt(x - k.x + k.sx, y - k.y + k.sy) : kWhite;
             ASSERT_EQ(dst.PixelAt(x, y), want) << x << "," << y;
         }
 }
@@ -359,8 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BltCase{"eraserBlockOverBottomRight", 7, 6, 7, 5, 7, 6, {7, 6, 10, 8}},
                       BltCase{"shiftedSource", 0, 0, 4, 4, 6, 5, {0, 0, 4, 3}},
                       BltCase{"farOutside", INT_MIN, INT_MIN, 100, 100, INT_MIN, INT_MIN, {}},
-                      BltCase{"hugeBlock", INT_MIN / 2, 0, INT_MAX, 3, INT_MIN / 2, 0,
-                              {0, 0, 10, 3}}),
+                      BltCase{
+                          "hugeBlock", INT_MIN / 2, 0, INT_MAX, 3, INT_MIN / 2, 0, {0, 0, 10, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextTest, TextOutPaintsWithinTheMeasuredCellAndCentresOnX) {

@@ -27,7 +27,8 @@ inline std::vector<std::string> Ascii(const TBitmap& b, Pixel background, TRect 
 inline void FillNoise(TBitmap& b, unsigned seed) {
     std::mt19937 rng(seed);
     for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, y, kOpaque | (rng() & 0xffffff));
+        for (int x = 0; x < b.Width(); ++x)
+            b.SetPixel(x, y, kOpaque | (rng() & 0xffffff));
 }
 
 inline bool SamePixels(const TBitmap& a, const TBitmap& b) {
@@ -43,8 +44,8 @@ inline std::string SaveDiff(const TBitmap& actual, const TBitmap& expected, cons
     QImage diff(actual.Width(), actual.Height(), QImage::Format_RGB32);
     for (int y = 0; y < actual.Height(); ++y)
         for (int x = 0; x < actual.Width(); ++x)
-            diff.setPixel(x, y, actual.PixelAt(x, y) == expected.PixelAt(x, y) ? 0xff000000u
-                                                                               : 0xffff0000u);
+            diff.setPixel(
+                x, y, actual.PixelAt(x, y) == expected.PixelAt(x, y) ? 0xff000000u : 0xffff0000u);
     const QString base = QStringLiteral("/tmp/markora-test-") + name;
     actual.Image().save(base + QStringLiteral("-actual.png"));
     diff.save(base + QStringLiteral("-diff.png"));

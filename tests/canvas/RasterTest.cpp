@@ -1,7 +1,7 @@
-#include "canvas/Bitmap.h"
-#include "canvas/Canvas.h"
 #include "canvas/Raster.h"
 #include "CanvasTestSupport.h"
+#include "canvas/Bitmap.h"
+#include "canvas/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ constexpr Pixel kWhite = 0xffffffffu;
 std::set<std::pair<int, int>> Pixels(SpanSet& s) {
     std::set<std::pair<int, int>> out;
     for (const Span& sp : s.Merged())
-        for (int x = sp.x0; x <= sp.x1; ++x) out.insert({x, sp.y});
+        for (int x = sp.x0; x <= sp.x1; ++x)
+            out.insert({x, sp.y});
     return out;
 }
 
@@ -76,10 +77,12 @@ TEST(ThinLine, ChainedSegmentsShareNoPixelAndLeaveNoGap) {
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
         SpanSet s({0, 0, 20, 20});
         RasterThinLine(s, pts[i].first, pts[i].second, pts[i + 1].first, pts[i + 1].second);
-        for (auto p : Pixels(s)) all.insert(p);
+        for (auto p : Pixels(s))
+            all.insert(p);
         EXPECT_TRUE(Pixels(s).count(pts[i])) << "segment " << i << " must start at its vertex";
     }
-    for (auto p : all) EXPECT_EQ(all.count(p), 1u) << p.first << "," << p.second;
+    for (auto p : all)
+        EXPECT_EQ(all.count(p), 1u) << p.first << "," << p.second;
     EXPECT_EQ(all.count(pts.back()), 0u);
 }
 
@@ -93,12 +96,8 @@ TEST(WideLine, BandIsCentredWithRoundEnds) {
     // r = 2.5: rows 8 and 12 (two off the path) reach 1.5 beyond the ends, rows
     // 9..11 reach 2; nothing three rows off the path.
     const Pic expected{
-        "....................",
-        "...#############....",
-        "..###############...",
-        "..###############...",
-        "..###############...",
-        "...#############....",
+        "....................", "...#############....", "..###############...",
+        "..###############...", "..###############...", "...#############....",
         "....................",
     };
     EXPECT_EQ(Ascii(b, kWhite, {4, 7, 24, 14}), expected);
@@ -137,7 +136,8 @@ TEST(WideLine, DiagonalBandKeepsItsWidthAcrossThePath) {
     RasterWideLine(s, 50, 50, 150, 150, 21);
     const auto px = Pixels(s);
     int count = 0;
-    for (int k = -20; k <= 20; ++k) count += px.count({100 + k, 100 - k});
+    for (int k = -20; k <= 20; ++k)
+        count += px.count({100 + k, 100 - k});
     EXPECT_EQ(count, 15);
 }
 
@@ -158,13 +158,7 @@ TEST(ThinEllipse, PenCircleOfRadius3IsRound) {
     b.Fill(kWhite);
     ApplySpans(b, s, pmCopy, kOpaque);
     const Pic expected{
-        "..###..",
-        ".#...#.",
-        "#.....#",
-        "#.....#",
-        "#.....#",
-        ".#...#.",
-        "..###..",
+        "..###..", ".#...#.", "#.....#", "#.....#", "#.....#", ".#...#.", "..###..",
     };
     EXPECT_EQ(Ascii(b, kWhite, {7, 7, 14, 14}), expected);
 }
@@ -174,7 +168,7 @@ TEST(ThinEllipse, PenCircleOfRadius3IsRound) {
 // pixels, and a pen of width w covers every pixel whose centre lies within w / 2
 // of that path, as it does along a straight side.
 class EllipsePath {
-public:
+  public:
     // Semi-axes a, b; the distance is exact near the half-width r, where it decides.
     EllipsePath(double a, double b, double r) : a_(a), b_(b), r_(r) {
         for (int i = 0; i <= kSamples; ++i)
@@ -211,7 +205,7 @@ public:
         return std::sqrt(std::min(bestD2, d2((lo + hi) / 2)));
     }
 
-private:
+  private:
     static constexpr int kSamples = 600;
     static constexpr double kStep = M_PI / 2 / kSamples;
     double a_, b_, r_;
@@ -281,7 +275,7 @@ TEST(SpanSet, MergesOverlapsAndNeighboursAndClips) {
     s.Add(1, 3, 6);
     s.Add(1, 7, 8); // touches: merged
     s.Add(2, -5, 20);
-    s.Add(7, 0, 3); // below the clip
+    s.Add(7, 0, 3);   // below the clip
     s.Add(0, 12, 15); // right of the clip
     EXPECT_EQ(s.Merged(), (std::vector<Span>{{1, 2, 8}, {2, 0, 9}}));
     EXPECT_EQ(s.Bounds(), (TRect{0, 1, 10, 3}));

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -50,10 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"tinyValue", 0, 3, 1e-30L, "0.000"},
         // 19-digit integer, exact in a long double: the 18-digit step rounds the
         // tie to even (...678|5 -> ...678), so the second step sees no half.
-        FixedCase{"eighteenDigitTieToEven", 0, 0, 1234567890123456785.0L,
-                  "1234567890123456780"},
-        FixedCase{"eighteenDigitTieToEvenOdd", 0, 0, 1234567890123456775.0L,
-                  "1234567890123456780"},
+        FixedCase{"eighteenDigitTieToEven", 0, 0, 1234567890123456785.0L, "1234567890123456780"},
+        FixedCase{"eighteenDigitTieToEvenOdd", 0, 0, 1234567890123456775.0L, "1234567890123456780"},
         FixedCase{"largeValueKeepsZeros", 0, 1, 1e25L, "10000000000000000000000000.0"},
         FixedCase{"widthPadsLeft", 6, 1, 2.5L, "   2.5"},
         FixedCase{"widthSmallerThanText", 2, 2, -12.5L, "-12.50"},
@@ -83,7 +81,7 @@ TEST(FloatToFixed, LargestValuesKeepDigitsThatReadBack) {
 
 // Unsigned big integer in base 10^9, least significant limb first.
 class BigDecimal {
-public:
+  public:
     explicit BigDecimal(std::uint64_t v) {
         while (v) {
             limbs_.push_back(static_cast<std::uint32_t>(v % kBase));
@@ -112,7 +110,7 @@ public:
         return s;
     }
 
-private:
+  private:
     static constexpr std::uint64_t kBase = 1000000000;
     std::vector<std::uint32_t> limbs_;
 };
@@ -120,16 +118,18 @@ private:
 // |x| exactly as integer digits and the number of them that lie after the point.
 void ExactDecimal(long double x, std::string& digits, int& fractionDigits) {
     int exp2 = 0;
-    long double f = std::frexp(std::fabs(x), &exp2);  // |x| = f * 2^exp2, f in [0.5, 1)
+    long double f = std::frexp(std::fabs(x), &exp2); // |x| = f * 2^exp2, f in [0.5, 1)
     auto mantissa = static_cast<std::uint64_t>(std::ldexp(f, 64));
-    exp2 -= 64;  // |x| = mantissa * 2^exp2 exactly
+    exp2 -= 64; // |x| = mantissa * 2^exp2 exactly
     BigDecimal n(mantissa);
     fractionDigits = 0;
     if (exp2 >= 0) {
-        for (int i = 0; i < exp2; ++i) n.MultiplyBy(2);
+        for (int i = 0; i < exp2; ++i)
+            n.MultiplyBy(2);
     } else {
         // m / 2^k = m * 5^k / 10^k
-        for (int i = 0; i < -exp2; ++i) n.MultiplyBy(5);
+        for (int i = 0; i < -exp2; ++i)
+            n.MultiplyBy(5);
         fractionDigits = -exp2;
     }
     digits = n.ToString();
@@ -138,7 +138,8 @@ void ExactDecimal(long double x, std::string& digits, int& fractionDigits) {
 // Adds one unit at the last digit of a digit string; may make it one longer.
 std::string Increment(std::string s) {
     std::size_t i = s.size();
-    while (i > 0 && s[i - 1] == '9') s[--i] = '0';
+    while (i > 0 && s[i - 1] == '9')
+        s[--i] = '0';
     if (i == 0) return "1" + s;
     ++s[i - 1];
     return s;
@@ -160,13 +161,17 @@ std::string ReferenceFixed(long double x, int decimals) {
         std::string head = sig.substr(0, 18);
         lastPower += static_cast<long long>(sig.size() - 18);
         bool up;
-        if (dropped[0] > '5') up = true;
-        else if (dropped[0] < '5') up = false;
-        else if (dropped.find_first_not_of('0', 1) != std::string::npos) up = true;
-        else up = ((head.back() - '0') % 2) == 1;
+        if (dropped[0] > '5')
+            up = true;
+        else if (dropped[0] < '5')
+            up = false;
+        else if (dropped.find_first_not_of('0', 1) != std::string::npos)
+            up = true;
+        else
+            up = ((head.back() - '0') % 2) == 1;
         if (up) {
             std::string inc = Increment(head);
-            if (inc.size() > head.size()) {  // 999..9 -> 1000..0: drop a zero
+            if (inc.size() > head.size()) { // 999..9 -> 1000..0: drop a zero
                 inc.pop_back();
                 ++lastPower;
             }
@@ -176,8 +181,8 @@ std::string ReferenceFixed(long double x, int decimals) {
     }
     // Step 2: round at 10^-decimals, halves away from zero.
     // Write sig as an integer in units of 10^lastPower and shift to 10^-decimals.
-    std::string units;  // the value in units of 10^-decimals, rounded
-    long long shift = lastPower + decimals;  // >0: append zeros, <0: drop digits
+    std::string units;                      // the value in units of 10^-decimals, rounded
+    long long shift = lastPower + decimals; // >0: append zeros, <0: drop digits
     if (shift >= 0) {
         units = sig + std::string(static_cast<std::size_t>(shift), '0');
     } else {
@@ -219,22 +224,22 @@ TEST(FloatToFixedReference, MatchesExactDecimalExpansionOnRandomValues) {
     for (int i = 0; i < 40000; ++i) {
         long double x = 0;
         switch (kind(rng)) {
-        case 0: {  // any 64-bit mantissa at any scale
+        case 0: { // any 64-bit mantissa at any scale
             auto m = rng() | (std::uint64_t(1) << 63);
             x = std::ldexp(static_cast<long double>(m), exponent(rng) - 63);
             break;
         }
-        case 1: {  // a short decimal, as typed; lies close to a half
+        case 1: { // a short decimal, as typed; lies close to a half
             long long n = static_cast<long long>(rng() % 2000000);
             x = static_cast<long double>(n) / std::pow(10.0L, places(rng) + 1);
             break;
         }
-        case 2: {  // the same, come back through a double
+        case 2: { // the same, come back through a double
             long long n = static_cast<long long>(rng() % 2000000);
             x = static_cast<long double>(static_cast<double>(n) / std::pow(10.0, places(rng) + 1));
             break;
         }
-        default: {  // dyadic fractions: exact halves at some place
+        default: { // dyadic fractions: exact halves at some place
             long long n = static_cast<long long>(rng() % 100000);
             x = std::ldexp(static_cast<long double>(n), -static_cast<int>(rng() % 12));
             break;

@@ -21,19 +21,18 @@ TEST_P(RoundHalfEvenTest, RoundsToNearestWithHalvesToEven) {
     EXPECT_EQ(RoundHalfEven(GetParam().x), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RoundHalfEvenTest,
-    ::testing::Values(RoundCase{"tenAndAHalfGoesDown", 10.5L, 10},
-                      RoundCase{"twentyFourAndAHalfGoesDown", 24.5L, 24},
-                      RoundCase{"elevenAndAHalfGoesUp", 11.5L, 12},
-                      RoundCase{"negativeHalfToEven", -2.5L, -2},
-                      RoundCase{"negativeOddHalf", -3.5L, -4},
-                      RoundCase{"justAboveHalf", 10.5000001L, 11},
-                      RoundCase{"eraserWidth3", 3 * 60 / 13.0L, 14},
-                      RoundCase{"eraserHeightRY10", 14 * 3 / 4.0L, 10},
-                      RoundCase{"saturatesHigh", 1e30L, INT_MAX},
-                      RoundCase{"saturatesLow", -1e30L, INT_MIN}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RoundHalfEvenTest,
+                         ::testing::Values(RoundCase{"tenAndAHalfGoesDown", 10.5L, 10},
+                                           RoundCase{"twentyFourAndAHalfGoesDown", 24.5L, 24},
+                                           RoundCase{"elevenAndAHalfGoesUp", 11.5L, 12},
+                                           RoundCase{"negativeHalfToEven", -2.5L, -2},
+                                           RoundCase{"negativeOddHalf", -3.5L, -4},
+                                           RoundCase{"justAboveHalf", 10.5000001L, 11},
+                                           RoundCase{"eraserWidth3", 3 * 60 / 13.0L, 14},
+                                           RoundCase{"eraserHeightRY10", 14 * 3 / 4.0L, 10},
+                                           RoundCase{"saturatesHigh", 1e30L, INT_MAX},
+                                           RoundCase{"saturatesLow", -1e30L, INT_MIN}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplaceChar, ReplacesEveryOccurrenceAndLeavesSameCharAlone) {
     EXPECT_EQ(ReplaceChar("1,5,7", ',', '.'), "1.5.7");

@@ -15,11 +15,11 @@ namespace {
 
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {
-public:
+  public:
     explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
     int count = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint) ++count;
         return false;
@@ -56,8 +56,12 @@ struct Dialog {
     }
 };
 
-QRgb Sys(TColor c, const QWidget& w) { return ResolveColor(c, w.palette()).rgb(); }
-QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xff000000u; }
+QRgb Sys(TColor c, const QWidget& w) {
+    return ResolveColor(c, w.palette()).rgb();
+}
+QRgb Px(const QImage& img, int x, int y) {
+    return img.pixel(x, y) | 0xff000000u;
+}
 
 // Bounding box of the pixels of `img` inside `area` that differ from `ground`.
 QRect InkBox(const QImage& img, const QRect& area, QRgb ground) {
@@ -69,7 +73,9 @@ QRect InkBox(const QImage& img, const QRect& area, QRgb ground) {
     return box;
 }
 
-QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Grab(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 QImage SolidStrip(QColor colour) {
     QImage strip(8, 8, QImage::Format_RGB32);
@@ -81,7 +87,7 @@ QImage SolidStrip(QColor colour) {
 
 class BitBtn2Test : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cleanup() { QVERIFY(SharedGlyphCache == nullptr); }
 
     void newButtonDefaults();
@@ -144,11 +150,16 @@ void BitBtn2Test::settersRepaintOnlyOnChange() {
     if (property == "Shadow") same = [&] { b.SetShadow(1); }, changed = [&] { b.SetShadow(2); };
     if (property == "Style3D") same = [&] { b.SetStyle3D(2); }, changed = [&] { b.SetStyle3D(1); };
     if (property == "Margin") same = [&] { b.SetMargin(0); }, changed = [&] { b.SetMargin(3); };
-    if (property == "Style") same = [&] { b.SetStyle(bsAutoDetect); }, changed = [&] { b.SetStyle(bsNew); };
-    if (property == "Transparent") same = [&] { b.SetTransparent(false); }, changed = [&] { b.SetTransparent(true); };
-    if (property == "Checked") same = [&] { b.SetChecked(false); }, changed = [&] { b.SetChecked(true); };
-    if (property == "SelColor") same = [&] { b.SetSelColor(clWhite); }, changed = [&] { b.SetSelColor(clRed); };
-    if (property == "NumGlyphs") same = [&] { b.SetNumGlyphs(1); }, changed = [&] { b.SetNumGlyphs(3); };
+    if (property == "Style")
+        same = [&] { b.SetStyle(bsAutoDetect); }, changed = [&] { b.SetStyle(bsNew); };
+    if (property == "Transparent")
+        same = [&] { b.SetTransparent(false); }, changed = [&] { b.SetTransparent(true); };
+    if (property == "Checked")
+        same = [&] { b.SetChecked(false); }, changed = [&] { b.SetChecked(true); };
+    if (property == "SelColor")
+        same = [&] { b.SetSelColor(clWhite); }, changed = [&] { b.SetSelColor(clRed); };
+    if (property == "NumGlyphs")
+        same = [&] { b.SetNumGlyphs(1); }, changed = [&] { b.SetNumGlyphs(3); };
     QCOMPARE(PaintsAfter(b, same), 0);
     QVERIFY(PaintsAfter(b, changed) > 0);
     // Color repaints always, also for the same value.
@@ -215,7 +226,7 @@ void BitBtn2Test::kindReadsCustomAfterResizeOrChange() {
         TBitBtn2 b;
         b.resize(97, 25);
         b.SetKind(bkOK);
-        b.show();  // sizes before the first show are the creation size
+        b.show(); // sizes before the first show are the creation size
         QVERIFY(QTest::qWaitForWindowExposed(&b));
         QCOMPARE(b.Kind(), bkOK);
         b.resize(120, 30);
@@ -248,11 +259,11 @@ void BitBtn2Test::kindClickStaysUntilKindIsRead() {
     QWidget form;
     auto* b = new TBitBtn2(&form);
     b->SetKind(bkClose);
-    b->SetTransparent(true);  // the kind would now read as custom...
+    b->SetTransparent(true); // the kind would now read as custom...
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QSignalSpy clicks(b, &TBitBtn2::OnClick);
-    b->click();  // ...but until it is read, the close behaviour holds
+    b->click(); // ...but until it is read, the close behaviour holds
     QVERIFY(!form.isVisible());
     QCOMPARE(clicks.count(), 0);
 }
@@ -335,7 +346,8 @@ void BitBtn2Test::activeLookFocusFrame() {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x)
             if (active.pixel(x, y) != plain.pixel(x, y))
-                QVERIFY2((x == 3 || x == 36 || y == 3 || y == 16), "pixel outside the frame changed");
+                QVERIFY2((x == 3 || x == 36 || y == 3 || y == 16),
+                         "pixel outside the frame changed");
 }
 
 void BitBtn2Test::disabledLook() {
@@ -362,8 +374,8 @@ void BitBtn2Test::disabledLook() {
     QVERIFY(white > 0);
     QVERIFY(gray > 0);
     QCOMPARE(red, 0);
-    QCOMPARE(blue, 0);  // no picture when disabled
-    QCOMPARE(Px(img, 0, 0), Sys(clBtnHighlight, b));  // raised edge as usual
+    QCOMPARE(blue, 0);                               // no picture when disabled
+    QCOMPARE(Px(img, 0, 0), Sys(clBtnHighlight, b)); // raised edge as usual
 }
 
 void BitBtn2Test::style3DOnlyOneChangesPixels() {
@@ -375,7 +387,7 @@ void BitBtn2Test::style3DOnlyOneChangesPixels() {
         b.SetStyle3D(style3D);
         b.show();
         if (!QTest::qWaitForWindowExposed(&b)) return QImage();
-        b.resize(51, 24);  // drop the creation-size image, build at the painted size
+        b.resize(51, 24); // drop the creation-size image, build at the painted size
         b.resize(50, 24);
         QApplication::processEvents();
         return Grab(b);
@@ -404,7 +416,11 @@ void BitBtn2Test::emptyGlyphPropertiesChangeNothing() {
     const QImage base = grabWith([](TBitBtn2&) {});
     QVERIFY(!base.isNull());
     QCOMPARE(grabWith([](TBitBtn2& b) { b.SetStyle3D(1); }), base);
-    QCOMPARE(grabWith([](TBitBtn2& b) { b.SetChecked(true); b.SetSelColor(clRed); }), base);
+    QCOMPARE(grabWith([](TBitBtn2& b) {
+                 b.SetChecked(true);
+                 b.SetSelColor(clRed);
+             }),
+             base);
     QCOMPARE(grabWith([](TBitBtn2& b) { b.SetTransparent(true); }), base);
     QCOMPARE(grabWith([](TBitBtn2& b) { b.SetNumGlyphs(3); }), base);
     QCOMPARE(grabWith([](TBitBtn2& b) { b.SetMargin(6); }), base);
@@ -438,7 +454,7 @@ void BitBtn2Test::activeLookFollowsFocus() {
     QVERIFY(d.Show());
     d.edit->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    QVERIFY(d.ok->ActiveLook());  // focus on an edit: the default button
+    QVERIFY(d.ok->ActiveLook()); // focus on an edit: the default button
     QVERIFY(!d.other->ActiveLook());
     d.other->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
@@ -475,7 +491,7 @@ void BitBtn2Test::enterClicksWithoutModifiers() {
     QSignalSpy okClicks(d.ok, &TBitBtn2::OnClick);
     QTest::keyClick(d.other, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(otherClicks.count(), clicks);
-    QCOMPARE(okClicks.count(), 0);  // the default button is not clicked instead
+    QCOMPARE(okClicks.count(), 0); // the default button is not clicked instead
 }
 
 void BitBtn2Test::doubleClickGivesTwoClicks() {
@@ -554,7 +570,7 @@ void BitBtn2Test::helpKindFindsHelpContext() {
     TBitBtn2::SetHelpHandler([&](int context) { shown = context; });
     QSignalSpy clicks(b, &TBitBtn2::OnClick);
     b->click();
-    QCOMPARE(clicks.count(), 1);  // no help context anywhere: the plain click
+    QCOMPARE(clicks.count(), 1); // no help context anywhere: the plain click
     form.setProperty("HelpContext", 42);
     b->click();
     QCOMPARE(shown, 42);

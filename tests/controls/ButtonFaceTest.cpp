@@ -15,7 +15,8 @@ std::optional<QRect> InkBox(const QImage& img, QRgb background, std::optional<QR
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = img.pixel(x, y) | 0xff000000u;
-            const bool hit = colour ? p == (*colour | 0xff000000u) : p != (background | 0xff000000u);
+            const bool hit =
+                colour ? p == (*colour | 0xff000000u) : p != (background | 0xff000000u);
             if (hit) box = box ? box->united(QRect(x, y, 1, 1)) : QRect(x, y, 1, 1);
         }
     return box;
@@ -30,7 +31,7 @@ QImage Canvas(int w, int h, QRgb fill) {
 QFont EightPointFont() {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSize(8);
-    f.setStyleStrategy(QFont::NoAntialias);  // pure colours make the copies countable
+    f.setStyleStrategy(QFont::NoAntialias); // pure colours make the copies countable
     return f;
 }
 
@@ -41,7 +42,7 @@ struct PlacementCase {
     int style3D;
     int margin;
     TFaceState state;
-    QRect expected;  // where the picture lands on a 40 x 20 face
+    QRect expected; // where the picture lands on a 40 x 20 face
 };
 
 class PicturePlacementTest : public ::testing::TestWithParam<PlacementCase> {};
@@ -103,7 +104,7 @@ TEST(ButtonFace, CheckedBlendsHalfWithSelColor) {
 // --- Caption -------------------------------------------------------------------------
 
 class CaptionTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr QRgb kGround = qRgb(192, 192, 192);
     QImage img = Canvas(120, 30, kGround);
     TButtonGlyph renderer;
@@ -183,21 +184,22 @@ TEST_F(CaptionTest, PressedCaptionMovesOnePixel) {
 
 TEST_F(CaptionTest, WideCaptionShrinksAndFontComesBack) {
     const QString caption = "A caption far too wide";
-    const TRect r{2, 2, 60, 28};  // 58 pixels
+    const TRect r{2, 2, 60, 28}; // 58 pixels
     Paint(caption, r, fcUp, 1, Qt::white);
     EXPECT_EQ(fontAfter.pointSize(), 8) << "the canvas font is 8 points again";
     auto ink = InkBox(img, kGround);
     ASSERT_TRUE(ink);
     EXPECT_GE(ink->left(), r.Left - 1);
-    EXPECT_LE(ink->right(), r.Right + 1);  // the shadow copy may stand out by its offset
+    EXPECT_LE(ink->right(), r.Right + 1); // the shadow copy may stand out by its offset
 
     // Independently: the largest point size whose text is no wider than R.
     int expected = 8;
     while (expected > 1) {
         QFont f = EightPointFont();
         f.setPointSize(expected);
-        if (QFontMetrics(f, &img).boundingRect(QRect(2, 2, 58, 26), Qt::AlignCenter | Qt::TextSingleLine,
-                                               caption).width() <= 58)
+        if (QFontMetrics(f, &img)
+                .boundingRect(QRect(2, 2, 58, 26), Qt::AlignCenter | Qt::TextSingleLine, caption)
+                .width() <= 58)
             break;
         --expected;
     }
@@ -242,7 +244,7 @@ TEST_F(CaptionTest, EmptyCaptionDrawsNothing) {
 
 TEST(FontPoints, PixelFontCountsInPointsAtTheDeviceResolution) {
     QImage img(1, 1, QImage::Format_RGB32);
-    img.setDotsPerMeterY(3780);  // 96 dpi
+    img.setDotsPerMeterY(3780); // 96 dpi
     QFont f;
     f.setPixelSize(11);
     EXPECT_EQ(FontPoints(f, &img), 8);

@@ -33,9 +33,9 @@ TEST(GlyphList, UsedCountFollowsTheSlotsInUse) {
     const int b = list.StoreImage(img);
     EXPECT_EQ(list.UsedCount(), 2);
     list.FreeSlot(a);
-    list.FreeSlot(a);  // already free: left alone
+    list.FreeSlot(a); // already free: left alone
     EXPECT_EQ(list.UsedCount(), 1);
-    list.FreeSlot(99);  // no such slot
+    list.FreeSlot(99); // no such slot
     list.FreeSlot(-1);
     EXPECT_EQ(list.UsedCount(), 1);
     EXPECT_TRUE(list.InUse(b));
@@ -89,7 +89,7 @@ TEST(GlyphCache, OneListPerSizeFreedWhenUnused) {
 // Every test starts and must end without a shared cache: a leftover would be a
 // leak of the renderers' bookkeeping.
 class RendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(SharedGlyphCache, nullptr); }
     void TearDown() override { EXPECT_EQ(SharedGlyphCache, nullptr); }
 
@@ -97,7 +97,8 @@ protected:
     static QImage Strip(int cells) {
         QImage strip(9 * cells, 9, QImage::Format_RGB32);
         QPainter p(&strip);
-        for (int i = 0; i < cells; ++i) p.fillRect(9 * i, 0, 9, 9, Colour(i));
+        for (int i = 0; i < cells; ++i)
+            p.fillRect(9 * i, 0, 9, 9, Colour(i));
         return strip;
     }
     static QColor Colour(int cell) {
@@ -155,7 +156,7 @@ TEST_F(RendererTest, CacheIsMadeAgainWhenMissing) {
     const QImage strip = Strip(1);
     auto a = std::make_unique<TButtonGlyph>();
     auto b = std::make_unique<TButtonGlyph>();
-    b.reset();  // the cache held no list: freed, although `a` lives on
+    b.reset(); // the cache held no list: freed, although `a` lives on
     EXPECT_EQ(SharedGlyphCache, nullptr);
     a->SetSourceBitmap(&strip);
     EXPECT_NE(a->ImageForState(fcUp, 8, 8, false), -1);
@@ -167,7 +168,7 @@ struct CellCase {
     const char* name;
     int cellCount;
     TFaceState state;
-    int expectedCell;  // -1: no image
+    int expectedCell; // -1: no image
 };
 
 class CellRuleTest : public RendererTest, public ::testing::WithParamInterface<CellCase> {};
@@ -193,18 +194,19 @@ TEST_P(CellRuleTest, StateShowsItsCell) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CellRuleTest,
-    ::testing::Values(CellCase{"oneCellUp", 1, fcUp, 0}, CellCase{"oneCellDownUsesUp", 1, fcDown, 0},
-                      CellCase{"oneCellDisabledNoPicture", 1, fcDisabled, -1},
-                      CellCase{"twoCellsUp", 2, fcUp, 0},
-                      CellCase{"twoCellsDownUsesUpNotSecond", 2, fcDown, 0},
-                      CellCase{"twoCellsDisabledNoPicture", 2, fcDisabled, -1},
-                      CellCase{"threeCellsDownShowsThird", 3, fcDown, 2},
-                      CellCase{"fourCellsUp", 4, fcUp, 0},
-                      CellCase{"fourCellsDownShowsThird", 4, fcDown, 2},
-                      CellCase{"fourCellsDisabledNoPicture", 4, fcDisabled, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CellRuleTest,
+                         ::testing::Values(CellCase{"oneCellUp", 1, fcUp, 0},
+                                           CellCase{"oneCellDownUsesUp", 1, fcDown, 0},
+                                           CellCase{"oneCellDisabledNoPicture", 1, fcDisabled, -1},
+                                           CellCase{"twoCellsUp", 2, fcUp, 0},
+                                           CellCase{"twoCellsDownUsesUpNotSecond", 2, fcDown, 0},
+                                           CellCase{"twoCellsDisabledNoPicture", 2, fcDisabled, -1},
+                                           CellCase{"threeCellsDownShowsThird", 3, fcDown, 2},
+                                           CellCase{"fourCellsUp", 4, fcUp, 0},
+                                           CellCase{"fourCellsDownShowsThird", 4, fcDown, 2},
+                                           CellCase{"fourCellsDisabledNoPicture", 4, fcDisabled,
+                                                    -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RendererTest, PressedFaceSharesUpSlotBelowThreeCells) {
     const QImage strip = Strip(2);
@@ -234,9 +236,9 @@ TEST_F(RendererTest, DropsImagesOnNewPictureAndCellCountChange) {
     r.SetSourceBitmap(&strip);
     EXPECT_EQ(changes, 1);
     r.ImageForState(fcUp, 10, 10, false);
-    r.SetCellCount(1);  // same value: nothing happens
+    r.SetCellCount(1); // same value: nothing happens
     EXPECT_NE(r.StateImage(fcUp), -1);
-    r.SetCellCount(0);  // ignored
+    r.SetCellCount(0); // ignored
     EXPECT_EQ(r.CellCount(), 1);
     EXPECT_NE(r.StateImage(fcUp), -1);
     r.SetCellCount(4);
@@ -258,7 +260,7 @@ TEST_F(RendererTest, KeyColourIsBottomLeftPixelAndKeysWhenTransparent) {
     QImage strip(4, 4, QImage::Format_RGB32);
     strip.fill(Qt::magenta);
     strip.setPixel(1, 1, qRgb(0, 0, 255));
-    strip.setPixel(0, 0, qRgb(0, 255, 0));  // top-left is not the key
+    strip.setPixel(0, 0, qRgb(0, 255, 0)); // top-left is not the key
     r.SetSourceBitmap(&strip);
     EXPECT_EQ(r.KeyColor(), RGB(255, 0, 255));
 
@@ -269,7 +271,7 @@ TEST_F(RendererTest, KeyColourIsBottomLeftPixelAndKeysWhenTransparent) {
     EXPECT_EQ(QColor(img.pixel(1, 1)), QColor(Qt::blue));
     EXPECT_EQ(QColor(img.pixel(0, 0)), QColor(Qt::green));
 
-    r.SetSourceBitmap(&strip);  // again, plain copy this time
+    r.SetSourceBitmap(&strip); // again, plain copy this time
     const int plain = r.ImageForState(fcUp, 4, 4, false);
     EXPECT_EQ(QColor(r.HeldList()->Image(plain).pixel(3, 3)), QColor(Qt::magenta));
 
@@ -320,7 +322,8 @@ TEST_P(StockGlyphTest, TwoCellSixteenColourStripOnKeyColour) {
     EXPECT_NE(up, disabled);
     int drawn = 0;
     for (int y = 0; y < up.height(); ++y)
-        for (int x = 0; x < up.width(); ++x) drawn += up.pixel(x, y) != qRgb(128, 128, 0);
+        for (int x = 0; x < up.width(); ++x)
+            drawn += up.pixel(x, y) != qRgb(128, 128, 0);
     EXPECT_GT(drawn, 10);
 }
 

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumKeyTextPasses, FiltersTypedTextButLetsTheDeleteKeyThrough) {
     EXPECT_TRUE(NumKeyTextPasses(U""));     // arrows, Home, End carry no text
-    EXPECT_TRUE(NumKeyTextPasses(U"\x7f"));  // the Delete key
+    EXPECT_TRUE(NumKeyTextPasses(U"\x7f")); // the Delete key
     EXPECT_TRUE(NumKeyTextPasses(U"1,"));
     EXPECT_FALSE(NumKeyTextPasses(U"1a"));
     EXPECT_FALSE(NumKeyTextPasses(U" "));
@@ -66,8 +66,10 @@ TEST_P(ParseNumberTextTest, ReadsTheWholeText) {
     const ParseCase& c = GetParam();
     long double v = -12345;
     EXPECT_EQ(ParseNumberText(c.text, v), c.ok);
-    if (c.ok) EXPECT_EQ(v, c.value);
-    else EXPECT_EQ(v, -12345) << "a failed parse leaves the output alone";
+    if (c.ok)
+        EXPECT_EQ(v, c.value);
+    else
+        EXPECT_EQ(v, -12345) << "a failed parse leaves the output alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,38 +77,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"plain", "2.5", true, 2.5L},
         ParseCase{"typedIsExtendedPrecision", "2.55", true, 2.55L},
-        ParseCase{"leadingBlanks", "   2.5", true, 2.5L},
-        ParseCase{"plusSign", "+2.5", true, 2.5L},
-        ParseCase{"minusSign", "-2.5", true, -2.5L},
-        ParseCase{"integer", "17", true, 17.0L},
+        ParseCase{"leadingBlanks", "   2.5", true, 2.5L}, ParseCase{"plusSign", "+2.5", true, 2.5L},
+        ParseCase{"minusSign", "-2.5", true, -2.5L}, ParseCase{"integer", "17", true, 17.0L},
         ParseCase{"exponent", "1e3", true, 1000.0L},
         ParseCase{"exponentUpperWithSign", "25E-1", true, 2.5L},
         ParseCase{"exponentPlus", "1.5e+2", true, 150.0L},
         ParseCase{"noDigitBeforePoint", ".5", true, 0.5L},
         ParseCase{"noDigitAfterPoint", "5.", true, 5.0L},
         // A pasted number with a blank behind it must not turn into 0.
-        ParseCase{"trailingBlanks", "2.5  ", true, 2.5L},
-        ParseCase{"empty", "", false, 0},
-        ParseCase{"onlyBlanks", "   ", false, 0},
-        ParseCase{"loneMinus", "-", false, 0},
-        ParseCase{"lonePoint", ".", false, 0},
-        ParseCase{"twoSeparators", "1.2.3", false, 0},
-        ParseCase{"doubledSeparator", "1..2", false, 0},
-        ParseCase{"minusInside", "1-2", false, 0},
-        ParseCase{"twoSigns", "--2", false, 0},
-        ParseCase{"blankAfterSign", "- 2", false, 0},
-        ParseCase{"blankInside", "1 2", false, 0},
-        ParseCase{"comma", "2,5", false, 0},
-        ParseCase{"letters", "abc", false, 0},
-        ParseCase{"trailingLetter", "2.5x", false, 0},
+        ParseCase{"trailingBlanks", "2.5  ", true, 2.5L}, ParseCase{"empty", "", false, 0},
+        ParseCase{"onlyBlanks", "   ", false, 0}, ParseCase{"loneMinus", "-", false, 0},
+        ParseCase{"lonePoint", ".", false, 0}, ParseCase{"twoSeparators", "1.2.3", false, 0},
+        ParseCase{"doubledSeparator", "1..2", false, 0}, ParseCase{"minusInside", "1-2", false, 0},
+        ParseCase{"twoSigns", "--2", false, 0}, ParseCase{"blankAfterSign", "- 2", false, 0},
+        ParseCase{"blankInside", "1 2", false, 0}, ParseCase{"comma", "2,5", false, 0},
+        ParseCase{"letters", "abc", false, 0}, ParseCase{"trailingLetter", "2.5x", false, 0},
         ParseCase{"exponentWithoutDigits", "1e", false, 0},
         ParseCase{"exponentSignWithoutDigits", "1e+", false, 0},
-        ParseCase{"exponentAlone", "e5", false, 0},
-        ParseCase{"hex", "0x10", false, 0},
-        ParseCase{"infinityWord", "inf", false, 0},
-        ParseCase{"nanWord", "nan", false, 0},
-        ParseCase{"overflow", "1e5000", false, 0},
-        ParseCase{"tab", "\t2.5", false, 0}),
+        ParseCase{"exponentAlone", "e5", false, 0}, ParseCase{"hex", "0x10", false, 0},
+        ParseCase{"infinityWord", "inf", false, 0}, ParseCase{"nanWord", "nan", false, 0},
+        ParseCase{"overflow", "1e5000", false, 0}, ParseCase{"tab", "\t2.5", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- What a field shows after it is left: Format(Read(text)) ----------------------
@@ -128,24 +118,23 @@ TEST_P(LeavingFieldTest, ShowsFixedForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LeavingFieldTest,
-    ::testing::Values(
-        LeaveCase{"typedPointHalfRoundsUp", "2.55", 1, ',', "2,6"},
-        LeaveCase{"typedCommaHalfRoundsUp", "2,55", 1, ',', "2,6"},
-        LeaveCase{"typedTwoTwentyFive", "2,25", 1, ',', "2,3"},
-        LeaveCase{"minusBetweenDigitsGivesZero", "1-2", 1, ',', "0,0"},
-        LeaveCase{"doubledCommaGivesZero", "1,,2", 1, ',', "0,0"},
-        LeaveCase{"commaAndPointGiveZero", "1,5.2", 1, ',', "0,0"},
-        LeaveCase{"pastedLettersGiveZero", "abc", 1, ',', "0,0"},
-        LeaveCase{"emptyGivesZero", "", 1, ',', "0,0"},
-        LeaveCase{"loneMinusGivesZero", "-", 1, ',', "0,0"},
-        LeaveCase{"smallNegativeKeepsSign", "-0,04", 1, ',', "-0,0"},
-        LeaveCase{"oneDecimal", "12,8", 1, ',', "12,8"},
-        LeaveCase{"noDecimals", "12,8", 0, ',', "13"},
-        LeaveCase{"twoDecimals", "12,8", 2, ',', "12,80"},
-        LeaveCase{"pointLocaleKeepsPoint", "2.5", 1, '.', "2.5"},
-        LeaveCase{"pointLocaleReadsComma", "2,5", 1, '.', "2.5"},
-        LeaveCase{"padsDecimals", "3", 2, ',', "3,00"},
-        LeaveCase{"exponentTyped", "1,5e1", 1, ',', "15,0"}),
+    ::testing::Values(LeaveCase{"typedPointHalfRoundsUp", "2.55", 1, ',', "2,6"},
+                      LeaveCase{"typedCommaHalfRoundsUp", "2,55", 1, ',', "2,6"},
+                      LeaveCase{"typedTwoTwentyFive", "2,25", 1, ',', "2,3"},
+                      LeaveCase{"minusBetweenDigitsGivesZero", "1-2", 1, ',', "0,0"},
+                      LeaveCase{"doubledCommaGivesZero", "1,,2", 1, ',', "0,0"},
+                      LeaveCase{"commaAndPointGiveZero", "1,5.2", 1, ',', "0,0"},
+                      LeaveCase{"pastedLettersGiveZero", "abc", 1, ',', "0,0"},
+                      LeaveCase{"emptyGivesZero", "", 1, ',', "0,0"},
+                      LeaveCase{"loneMinusGivesZero", "-", 1, ',', "0,0"},
+                      LeaveCase{"smallNegativeKeepsSign", "-0,04", 1, ',', "-0,0"},
+                      LeaveCase{"oneDecimal", "12,8", 1, ',', "12,8"},
+                      LeaveCase{"noDecimals", "12,8", 0, ',', "13"},
+                      LeaveCase{"twoDecimals", "12,8", 2, ',', "12,80"},
+                      LeaveCase{"pointLocaleKeepsPoint", "2.5", 1, '.', "2.5"},
+                      LeaveCase{"pointLocaleReadsComma", "2,5", 1, '.', "2.5"},
+                      LeaveCase{"padsDecimals", "3", 2, ',', "3,00"},
+                      LeaveCase{"exponentTyped", "1,5e1", 1, ',', "15,0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatNumberText, DoubleComingBackFromStoreShowsBelowTheHalf) {
@@ -183,7 +172,7 @@ TEST(ParseNumberTextFuzz, AgreesWithGrammarAndNeverMisbehaves) {
         const std::size_t len = rng() % 24;
         for (std::size_t k = 0; k < len; ++k) {
             if (rng() % 16 == 0)
-                s += static_cast<char>(rng() % 256);  // any byte, NUL and UTF-8 pieces too
+                s += static_cast<char>(rng() % 256); // any byte, NUL and UTF-8 pieces too
             else
                 s += alphabet[rng() % alphabet.size()];
         }
@@ -204,8 +193,8 @@ TEST(ParseNumberTextFuzz, AgreesWithGrammarAndNeverMisbehaves) {
     // Very long texts.
     long double v = 0;
     EXPECT_TRUE(ParseNumberText(std::string(5000, '9') + "e-4990", v));
-    EXPECT_FALSE(ParseNumberText(std::string(5000, '9'), v));  // beyond the range
-    EXPECT_EQ(ReadNumberText("0," + std::string(6000, '0') + "1"), 0.0L);  // below the range
+    EXPECT_FALSE(ParseNumberText(std::string(5000, '9'), v));             // beyond the range
+    EXPECT_EQ(ReadNumberText("0," + std::string(6000, '0') + "1"), 0.0L); // below the range
     EXPECT_FALSE(ParseNumberText(std::string(10000, '-'), v));
 }
 

@@ -11,8 +11,12 @@ using markora::TNumEditQ;
 
 namespace {
 
-char Comma() { return ','; }
-char Point() { return '.'; }
+char Comma() {
+    return ',';
+}
+char Point() {
+    return '.';
+}
 
 // A form with two number fields, so that the focus can really leave one.
 struct Form {
@@ -46,7 +50,7 @@ struct Form {
 
 class NumEdWidgetTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void newFieldShowsZeroWithOneDecimal();
     void keyFilter_data();
     void keyFilter();
@@ -74,14 +78,22 @@ void NumEdWidgetTest::newFieldShowsZeroWithOneDecimal() {
 void NumEdWidgetTest::keyFilter_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letterDropped") << "a" << "";
-    QTest::newRow("spaceDropped") << " " << "";
-    QTest::newRow("plusDropped") << "+" << "";
-    QTest::newRow("slashDropped") << "/" << "";
-    QTest::newRow("mixedKeepsNumberChars") << "1a2+3/" << "123";
-    QTest::newRow("minusInsideCanBeTyped") << "1-2" << "1-2";
-    QTest::newRow("twoCommasCanBeTyped") << "1,,2" << "1,,2";
-    QTest::newRow("pointAndComma") << "2.5,1" << "2.5,1";
+    QTest::newRow("letterDropped") << "a"
+                                   << "";
+    QTest::newRow("spaceDropped") << " "
+                                  << "";
+    QTest::newRow("plusDropped") << "+"
+                                 << "";
+    QTest::newRow("slashDropped") << "/"
+                                  << "";
+    QTest::newRow("mixedKeepsNumberChars") << "1a2+3/"
+                                           << "123";
+    QTest::newRow("minusInsideCanBeTyped") << "1-2"
+                                           << "1-2";
+    QTest::newRow("twoCommasCanBeTyped") << "1,,2"
+                                         << "1,,2";
+    QTest::newRow("pointAndComma") << "2.5,1"
+                                   << "2.5,1";
 }
 
 void NumEdWidgetTest::keyFilter() {
@@ -96,13 +108,20 @@ void NumEdWidgetTest::keyFilter() {
 void NumEdWidgetTest::leavingPutsTextIntoFixedForm_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("pointHalfUp") << "2.55" << "2,6";
-    QTest::newRow("commaHalfUp") << "2,55" << "2,6";
-    QTest::newRow("twoTwentyFive") << "2,25" << "2,3";
-    QTest::newRow("minusInsideGivesZero") << "1-2" << "0,0";
-    QTest::newRow("twoCommasGiveZero") << "1,,2" << "0,0";
-    QTest::newRow("emptyGivesZero") << "" << "0,0";
-    QTest::newRow("negativeSmall") << "-0,04" << "-0,0";
+    QTest::newRow("pointHalfUp") << "2.55"
+                                 << "2,6";
+    QTest::newRow("commaHalfUp") << "2,55"
+                                 << "2,6";
+    QTest::newRow("twoTwentyFive") << "2,25"
+                                   << "2,3";
+    QTest::newRow("minusInsideGivesZero") << "1-2"
+                                          << "0,0";
+    QTest::newRow("twoCommasGiveZero") << "1,,2"
+                                       << "0,0";
+    QTest::newRow("emptyGivesZero") << ""
+                                    << "0,0";
+    QTest::newRow("negativeSmall") << "-0,04"
+                                   << "-0,0";
 }
 
 void NumEdWidgetTest::leavingPutsTextIntoFixedForm() {
@@ -142,7 +161,7 @@ void NumEdWidgetTest::writingValueFormatsWithNkst() {
 void NumEdWidgetTest::nkstChangeDoesNotReformat() {
     TNumEditQ edit;
     edit.SetSeparatorSource(&Comma);
-    edit.setText("2,5");  // as a form description puts it there
+    edit.setText("2,5"); // as a form description puts it there
     edit.SetNkst(3);
     QCOMPARE(edit.text(), QString("2,5"));
     edit.SetValue(edit.Value());
@@ -177,7 +196,7 @@ void NumEdWidgetTest::pastedLettersReadAsZero() {
     form.first->clear();
     QApplication::clipboard()->setText("abc");
     QTest::keyClick(form.first, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(form.first->text(), QString("abc"));  // pasted text is not filtered
+    QCOMPARE(form.first->text(), QString("abc")); // pasted text is not filtered
     QCOMPARE(static_cast<double>(form.first->Value()), 0.0);
     form.Leave();
     QCOMPARE(form.first->text(), QString("0,0"));

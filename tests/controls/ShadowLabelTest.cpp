@@ -10,13 +10,16 @@ namespace {
 
 constexpr QRgb kGround = qRgb(255, 255, 255);
 
-QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Grab(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 QRect InkBox(const QImage& img, QRgb colour) {
     QRect box;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) | 0xff000000u) == (colour | 0xff000000u)) box = box.united(QRect(x, y, 1, 1));
+            if ((img.pixel(x, y) | 0xff000000u) == (colour | 0xff000000u))
+                box = box.united(QRect(x, y, 1, 1));
     return box;
 }
 
@@ -25,10 +28,13 @@ QList<QPair<int, int>> InkRows(const QImage& img, QRgb colour) {
     QList<QPair<int, int>> runs;
     for (int y = 0; y < img.height(); ++y) {
         bool hit = false;
-        for (int x = 0; x < img.width() && !hit; ++x) hit = (img.pixel(x, y) | 0xff000000u) == (colour | 0xff000000u);
+        for (int x = 0; x < img.width() && !hit; ++x)
+            hit = (img.pixel(x, y) | 0xff000000u) == (colour | 0xff000000u);
         if (!hit) continue;
-        if (!runs.isEmpty() && runs.last().second == y - 1) runs.last().second = y;
-        else runs.append({y, y});
+        if (!runs.isEmpty() && runs.last().second == y - 1)
+            runs.last().second = y;
+        else
+            runs.append({y, y});
     }
     return runs;
 }
@@ -58,7 +64,7 @@ struct Label {
 
 class ShadowLabelTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void newLabelDefaults();
     void barsBreakLines();
     void shadowCopy_data();
@@ -87,7 +93,7 @@ void ShadowLabelTest::barsBreakLines() {
     l.label.SetAlignment(TShadowLabel::taCenter);
     const QImage img = l.Show();
     const auto rows = InkRows(img, qRgb(0, 0, 0));
-    QCOMPARE(rows.size(), 2);  // A, an empty line, B
+    QCOMPARE(rows.size(), 2); // A, an empty line, B
     const QFontMetrics fm(l.label.font(), &l.label);
     const QRect box(0, 0, 200, 80);
     const int lineStep = fm.boundingRect(box, Qt::AlignLeft, "A\nA").height() -
@@ -101,7 +107,7 @@ void ShadowLabelTest::barsBreakLines() {
 
 void ShadowLabelTest::shadowCopy_data() {
     QTest::addColumn<int>("shadow");
-    QTest::addColumn<int>("offset");  // -1: no copy
+    QTest::addColumn<int>("offset"); // -1: no copy
     QTest::newRow("two") << 2 << 2;
     QTest::newRow("one") << 1 << 1;
     QTest::newRow("zeroNone") << 0 << -1;
@@ -132,7 +138,9 @@ void ShadowLabelTest::fontShrinksDownToSevenPoints() {
         QFont f("DejaVu Sans", points);
         f.setStyleStrategy(QFont::NoAntialias);
         TShadowLabel probe;
-        return QFontMetrics(f, &probe).boundingRect(QRect(0, 0, 1000, 100), Qt::AlignLeft | Qt::AlignTop, caption).width();
+        return QFontMetrics(f, &probe)
+            .boundingRect(QRect(0, 0, 1000, 100), Qt::AlignLeft | Qt::AlignTop, caption)
+            .width();
     };
     const int width = widthAt(8);
     QVERIFY(widthAt(9) > width);
@@ -148,10 +156,12 @@ void ShadowLabelTest::fontShrinksDownToSevenPoints() {
         QPainter p(&reference);
         p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(QRect(0, 0, width, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextShowMnemonic, caption);
+        p.drawText(QRect(0, 0, width, 40),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextShowMnemonic,
+                   caption);
     }
     QCOMPARE(fitted, reference);
-    QCOMPARE(l.label.font().pointSize(), 10);  // the label's own font is untouched
+    QCOMPARE(l.label.font().pointSize(), 10); // the label's own font is untouched
 }
 
 void ShadowLabelTest::wordsDropBehindEllipsis() {
@@ -163,7 +173,8 @@ void ShadowLabelTest::wordsDropBehindEllipsis() {
     const QFontMetrics fm(f, &l.label);
     QString expected;
     for (const QString& candidate : {QString("one two ..."), QString("one ..."), QString("...")})
-        if (fm.boundingRect(QRect(0, 0, 60, 40), Qt::AlignLeft | Qt::AlignTop, candidate).width() <= 60) {
+        if (fm.boundingRect(QRect(0, 0, 60, 40), Qt::AlignLeft | Qt::AlignTop, candidate).width() <=
+            60) {
             expected = candidate;
             break;
         }
@@ -172,7 +183,8 @@ void ShadowLabelTest::wordsDropBehindEllipsis() {
     QPainter p(&reference);
     p.setFont(f);
     p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 60, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextShowMnemonic, expected);
+    p.drawText(QRect(0, 0, 60, 40),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextShowMnemonic, expected);
     p.end();
     QCOMPARE(img, reference);
     QCOMPARE(l.label.Caption(), QString("one two three four five six seven"));
@@ -183,11 +195,13 @@ void ShadowLabelTest::autoSizeNeverFits() {
     l.label.SetAutoSize(true);
     // Sized to the caption as stored, bar included, on one line.
     const QFontMetrics fm(l.label.font(), &l.label);
-    const QRect stored = fm.boundingRect(QRect(0, 0, 10000, 1000), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+    const QRect stored = fm.boundingRect(QRect(0, 0, 10000, 1000),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
                                          "A long caption|with a bar");
     QCOMPARE(l.label.size(), stored.size());
-    QCOMPARE(stored.height(), fm.boundingRect(QRect(0, 0, 10000, 1000), Qt::AlignLeft, "A").height());
-    l.label.resize(40, 20);  // now too small, but AutoSize means no fitting
+    QCOMPARE(stored.height(),
+             fm.boundingRect(QRect(0, 0, 10000, 1000), Qt::AlignLeft, "A").height());
+    l.label.resize(40, 20); // now too small, but AutoSize means no fitting
     const QImage img = l.Show();
     // Painted at full size and cut at the label's edge, not shrunk or shortened.
     QImage reference(img.size(), QImage::Format_RGB32);
@@ -195,7 +209,8 @@ void ShadowLabelTest::autoSizeNeverFits() {
     QPainter p(&reference);
     p.setFont(l.label.font());
     p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 40, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextShowMnemonic,
+    p.drawText(QRect(0, 0, 40, 20),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextShowMnemonic,
                "A long caption\nwith a bar");
     p.end();
     QCOMPARE(img, reference);
@@ -278,7 +293,7 @@ void ShadowLabelTest::sameShadowDoesNotRepaint() {
     l.label.SetShadowColor(clBlack);
     QApplication::processEvents();
     QCOMPARE(counter.paints, 0);
-    l.label.SetShadow(2);  // repaints at once
+    l.label.SetShadow(2); // repaints at once
     QCOMPARE(counter.paints, 1);
     l.label.SetShadowColor(clRed);
     QCOMPARE(counter.paints, 2);
@@ -296,8 +311,8 @@ void ShadowLabelTest::ampersandIsMnemonicPrefix() {
     const QRect inkS = InkBox(s, qRgb(0, 0, 0));
     const QRect inkP = InkBox(p, qRgb(0, 0, 0));
     QVERIFY(inkD.width() > inkP.width() + 3);        // an "&" stands between A and B
-    QVERIFY(qAbs(inkS.width() - inkP.width()) <= 1);  // no "&" drawn...
-    QVERIFY(inkS.bottom() > inkP.bottom());           // ...but B is underlined
+    QVERIFY(qAbs(inkS.width() - inkP.width()) <= 1); // no "&" drawn...
+    QVERIFY(inkS.bottom() > inkP.bottom());          // ...but B is underlined
 }
 
 QTEST_MAIN(ShadowLabelTest)

@@ -86,15 +86,15 @@ class InfoBoxTest : public QObject {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("expected");
         QTest::newRow("buildTree") << QStringList{"bin/Hilfe"} << QStringList{} << "bin/Hilfe/";
-        QTest::newRow("installed") << QStringList{"share/markora/Hilfe"} << QStringList{}
-                                   << "share/markora/Hilfe/";
+        QTest::newRow("installed")
+            << QStringList{"share/markora/Hilfe"} << QStringList{} << "share/markora/Hilfe/";
         // an older install must not shadow the help of a freshly built program
-        QTest::newRow("bothPreferBeside") << QStringList{"bin/Hilfe", "share/markora/Hilfe"}
-                                          << QStringList{} << "bin/Hilfe/";
+        QTest::newRow("bothPreferBeside")
+            << QStringList{"bin/Hilfe", "share/markora/Hilfe"} << QStringList{} << "bin/Hilfe/";
         // the failure message then names the place a user would look first
         QTest::newRow("neitherNamesBeside") << QStringList{} << QStringList{} << "bin/Hilfe/";
-        QTest::newRow("installedIsAFile") << QStringList{"share/markora"}
-                                          << QStringList{"share/markora/Hilfe"} << "bin/Hilfe/";
+        QTest::newRow("installedIsAFile")
+            << QStringList{"share/markora"} << QStringList{"share/markora/Hilfe"} << "bin/Hilfe/";
     }
     void helpFolderFoundInBuildTreeAndInstalledLayout() {
         QFETCH(QStringList, folders);

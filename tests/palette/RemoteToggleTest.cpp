@@ -28,7 +28,7 @@ class RemoteToggleTest : public QObject {
     }
     FreezeStates State() const { return tool->State().FreezeState; }
 
-private slots:
+  private slots:
     void init() {
         Settings() = SettingsVariables{};
         Make();

@@ -1,5 +1,5 @@
-#include "dialogs/DruckForm.h"
 #include "controls/NumEd.h"
+#include "dialogs/DruckForm.h"
 #include "palette/PrintDialogLayout.h"
 
 #include <QCheckBox>

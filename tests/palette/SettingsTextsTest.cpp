@@ -1,7 +1,7 @@
 #include "controls/ShadLab.h"
+#include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
-#include "dialogs/DruckForm.h"
 #include "palette/InterfaceTexts.h"
 #include "palette/ToolForm.h"
 #include "platform/SaveDialog.h"

@@ -177,8 +177,9 @@ TEST(Soak, MemoryStaysFlatAcrossStartDoneCycles) {
     RecordProperty("rss_start_kb", static_cast<int>(start >> 10));
     RecordProperty("rss_after_warm_up_kb", static_cast<int>(warm >> 10));
     RecordProperty("rss_end_kb", static_cast<int>(end >> 10));
-    std::printf("soak: RSS %ld KB at start, %ld KB after %d cycles, %ld KB after %d (peak %ld KB)\n",
-                start >> 10, warm >> 10, kWarmUp, end >> 10, kCycles, peak >> 10);
+    std::printf(
+        "soak: RSS %ld KB at start, %ld KB after %d cycles, %ld KB after %d (peak %ld KB)\n",
+        start >> 10, warm >> 10, kWarmUp, end >> 10, kCycles, peak >> 10);
     EXPECT_LE(peak - warm, kMargin) << "memory grew across Start/Done cycles";
 }
 

@@ -1,6 +1,6 @@
+#include "palette/ToolForm.h"
 #include "ToolWindowFakes.h"
 #include "palette/SettingsVars.h"
-#include "palette/ToolForm.h"
 #include "palette/ToolbarLayout.h"
 #include "surface/ScreenForm.h"
 
@@ -81,7 +81,7 @@ class ToolFormTest : public QObject {
         tool->AttachSurface(surface.get());
     }
 
-private slots:
+  private slots:
     void init() {
         Settings() = SettingsVariables{};
         errors.clear();
@@ -256,8 +256,10 @@ private slots:
         QCOMPARE(d.Picture().PixelAt(50, 10), capture->colour);
         tool->MenuItem("Rckgngig1")->trigger();
         QCOMPARE(d.Picture().PixelAt(50, 10), capture->colour); // Undo of the stroke: before it
-        QCOMPARE(tool->MenuItem("Rckgngig1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Backspace")));
-        QCOMPARE(tool->MenuItem("Alleslschen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+        QCOMPARE(tool->MenuItem("Rckgngig1")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Backspace")));
+        QCOMPARE(tool->MenuItem("Alleslschen1")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Del")));
     }
 
     // Button and menu item of each command reach the same handler, which takes
@@ -348,12 +350,18 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("expected");
         const char* rows[][2] = {
-            {"hint:Dicke1Btn", "Strichdicke 1"},     {"menu:Dicke1", "&1"},
-            {"hint:MarkCol3Btn", "transparentes grün"}, {"menu:DeckCol2", "Deckendes gelb"},
-            {"hint:StiftBtn", "Zeichenstift"},       {"menu:Stift1", "Stift"},
-            {"hint:HaekchenBtn", "Häkchen"},         {"menu:DoppelPfeil1", "Doppelpfeil"},
-            {"hint:DruckBtn", "Drucken"},            {"menu:Drucken1", "Drucken..."},
-            {"submenu:Strichdicke1", "Strichdicke"}, {"submenu:Farbe1", "Farbe"},
+            {"hint:Dicke1Btn", "Strichdicke 1"},
+            {"menu:Dicke1", "&1"},
+            {"hint:MarkCol3Btn", "transparentes grün"},
+            {"menu:DeckCol2", "Deckendes gelb"},
+            {"hint:StiftBtn", "Zeichenstift"},
+            {"menu:Stift1", "Stift"},
+            {"hint:HaekchenBtn", "Häkchen"},
+            {"menu:DoppelPfeil1", "Doppelpfeil"},
+            {"hint:DruckBtn", "Drucken"},
+            {"menu:Drucken1", "Drucken..."},
+            {"submenu:Strichdicke1", "Strichdicke"},
+            {"submenu:Farbe1", "Farbe"},
             {"menu:StartFertig1", "Start"},
         };
         for (const auto& r : rows)
@@ -379,16 +387,26 @@ private slots:
 
     void everyShortcutOfTheTablesIsThere() {
         const char* table[][2] = {
-            {"Dicke1", "Ctrl+1"},         {"Dicke4", "Ctrl+4"},
-            {"MarkCol1", "Alt+1"},        {"MarkCol5", "Alt+4"},
-            {"DeckCol1", "Shift+Alt+1"},  {"DeckCol5", "Shift+Alt+4"},
-            {"Stift1", "Alt+S"},          {"Radiergummi1", "Alt+G"},
-            {"Linie1", "Alt+L"},          {"Pfeil1", "Alt+P"},
-            {"Rechteck1", "Alt+R"},       {"DoppelPfeil1", "Alt+D"},
-            {"Ellipse1", "Alt+E"},        {"Text1", "Alt+T"},
-            {"Haekchen1", "Alt+H"},       {"Kreuz1", "Alt+K"},
-            {"Drucken1", "Ctrl+P"},       {"Speichern1", "Ctrl+S"},
-            {"IndieZwischenablage1", "Ctrl+C"}, {"Info1", "F1"},
+            {"Dicke1", "Ctrl+1"},
+            {"Dicke4", "Ctrl+4"},
+            {"MarkCol1", "Alt+1"},
+            {"MarkCol5", "Alt+4"},
+            {"DeckCol1", "Shift+Alt+1"},
+            {"DeckCol5", "Shift+Alt+4"},
+            {"Stift1", "Alt+S"},
+            {"Radiergummi1", "Alt+G"},
+            {"Linie1", "Alt+L"},
+            {"Pfeil1", "Alt+P"},
+            {"Rechteck1", "Alt+R"},
+            {"DoppelPfeil1", "Alt+D"},
+            {"Ellipse1", "Alt+E"},
+            {"Text1", "Alt+T"},
+            {"Haekchen1", "Alt+H"},
+            {"Kreuz1", "Alt+K"},
+            {"Drucken1", "Ctrl+P"},
+            {"Speichern1", "Ctrl+S"},
+            {"IndieZwischenablage1", "Ctrl+C"},
+            {"Info1", "F1"},
         };
         for (auto& row : table) {
             QAction* a = tool->MenuItem(row[0]);

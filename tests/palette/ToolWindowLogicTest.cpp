@@ -1,6 +1,6 @@
 #include "palette/ToolWindowLogic.h"
-#include "palette/SettingsVars.h"
 #include "canvas/CanvasTestSupport.h"
+#include "palette/SettingsVars.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ const TShiftState kLeft = TShiftState::ssLeft;
 
 // The fixture stands in for the surface's window: the pointer is at cursor.
 class ToolWindowLogicTest : public ::testing::Test, public ISurfaceWindow {
-protected:
+  protected:
     TPoint PointerPosition() override { return cursor; }
     void RepaintAll() override {}
     bool IsShown() override { return true; }
@@ -208,8 +208,10 @@ TEST(ToolbarLayout, FourteenRowsWithThreeGapsGiveTheExpandedHeight) {
     EXPECT_FALSE(InSeparator(47));
     EXPECT_FALSE(InSeparator(48 + kSeparatorHeight));
     int slotsPerRow[14] = {};
-    for (const auto& s : kToolbarSlots) ++slotsPerRow[s.Row];
-    for (int n : slotsPerRow) EXPECT_EQ(n, 2);
+    for (const auto& s : kToolbarSlots)
+        ++slotsPerRow[s.Row];
+    for (int n : slotsPerRow)
+        EXPECT_EQ(n, 2);
 }
 
 } // namespace

@@ -50,8 +50,8 @@ struct Session : ISurfaceWindow {
 // left to the caller): pointer moves (now and then beyond the edges), presses and
 // releases, a right press, Shift down or up as the form tracks it, tool, width and
 // colour choices, typing into an open box, Enter or Esc, Undo.
-inline void CommonEvent(int what, std::mt19937& rng, Session& with, Session& without,
-                        int width, int height) {
+inline void CommonEvent(int what, std::mt19937& rng, Session& with, Session& without, int width,
+                        int height) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto both = [&](auto&& action) {
         action(with);

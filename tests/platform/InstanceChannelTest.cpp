@@ -94,7 +94,7 @@ QByteArray RawExchange(const QString& path, const QByteArray& bytes, bool closeS
 }
 
 class Listener : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("NoMultiMutex-_0.sock"));

@@ -22,13 +22,13 @@ TEST_P(DecimalSeparatorTest, GivesCommaOrPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DecimalSeparatorTest,
-    ::testing::Values(
-        LocaleCase{"germanComma", QLocale::German, QLocale::Germany, ','},
-        LocaleCase{"frenchComma", QLocale::French, QLocale::France, ','},
-        LocaleCase{"englishPoint", QLocale::English, QLocale::UnitedStates, '.'},
-        LocaleCase{"cLocalePoint", QLocale::C, QLocale::AnyTerritory, '.'},
-        // The momayyez cannot be typed or read back by the field: fall back to '.'.
-        LocaleCase{"arabicMomayyezFallsBackToPoint", QLocale::Arabic, QLocale::Egypt, '.'}),
+    ::testing::Values(LocaleCase{"germanComma", QLocale::German, QLocale::Germany, ','},
+                      LocaleCase{"frenchComma", QLocale::French, QLocale::France, ','},
+                      LocaleCase{"englishPoint", QLocale::English, QLocale::UnitedStates, '.'},
+                      LocaleCase{"cLocalePoint", QLocale::C, QLocale::AnyTerritory, '.'},
+                      // The momayyez cannot be typed or read back by the field: fall back to '.'.
+                      LocaleCase{"arabicMomayyezFallsBackToPoint", QLocale::Arabic, QLocale::Egypt,
+                                 '.'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecimalSeparatorTest, UserSeparatorIsCommaOrPoint) {

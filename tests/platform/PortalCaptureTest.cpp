@@ -37,7 +37,7 @@ QImage Numbered(int w, int h) {
 // A private bus with no activatable services, so the real portal installed on
 // the machine can never answer in the fake's place.
 class PrivateBus {
-public:
+  public:
     bool Start(const QString& dir) {
         const QString config = dir + QStringLiteral("/bus.conf");
         QFile f(config);
@@ -66,12 +66,12 @@ public:
     }
     QString Address;
 
-private:
+  private:
     QProcess daemon_;
 };
 
 class PortalCaptureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkpath(PictureDir()));

@@ -1,6 +1,6 @@
 #include "surface/DrawingSurface.h"
-#include "surface/Geometry.h"
 #include "canvas/CanvasTestSupport.h"
+#include "surface/Geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(Geometry, PenCircleAndEraserSizesFollowTheWidth) {
 
 // A small frozen screen (noise), the surface showing a copy of it.
 class SurfaceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tools.OriginalImage.SetSize(60, 40);
         test::FillNoise(tools.OriginalImage, 3);
@@ -56,7 +56,8 @@ protected:
 };
 
 TEST_F(SurfaceTest, HoveringMovesOnlyTheOutline) {
-    for (int x = 0; x < 50; x += 7) surface.Img1MouseMove(kNone, x, x / 2);
+    for (int x = 0; x < 50; x += 7)
+        surface.Img1MouseMove(kNone, x, x / 2);
     EXPECT_EQ(surface.Current().X, 49);
     EXPECT_FALSE(SamePixels(surface.Picture(), tools.OriginalImage)) << "outline shown";
     HideFeedback();
@@ -74,14 +75,9 @@ TEST_F(SurfaceTest, PenStrokeChainsSegmentsAndLeavesOutTheLastPixel) {
     surface.Img1MouseUp(mbLeft, kNone, 3, 6);
     HideFeedback();
     const Pic expected{
-        "........",
-        "........",
+        "........", "........",
         "..#####.", // each segment starts where the last one left off
-        "......#.",
-        "......#.",
-        "......#.",
-        "....###.",
-        "........",
+        "......#.", "......#.", "......#.", "....###.", "........",
     };
     EXPECT_EQ(Ascii(surface.Picture(), kWhite, {0, 0, 8, 8}), expected);
 }
@@ -194,7 +190,8 @@ TEST_F(SurfaceTest, EraserFrameOutlinesExactlyTheBlockItWouldRestore) {
     TRect frame{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x)
-            if (surface.Picture().PixelAt(x, y) != kWhite) frame = frame.United({x, y, x + 1, y + 1});
+            if (surface.Picture().PixelAt(x, y) != kWhite)
+                frame = frame.United({x, y, x + 1, y + 1});
     EXPECT_EQ(frame, (TRect{30 - 14, 20 - 10, 30 + 15, 20 + 11}));
 }
 
@@ -235,7 +232,7 @@ struct StampOutlineCase {
 
 class StampOutlineTest : public SurfaceTest,
                          public ::testing::WithParamInterface<StampOutlineCase> {
-protected:
+  protected:
     // The pixels the outline inverts on a white picture, relative to the pointer.
     PixelSet OutlineAt(ToolCodes tool, int cx, int cy) {
         tools.PenWidth = GetParam().width;

@@ -32,8 +32,8 @@ class ConstrainTest : public ::testing::TestWithParam<ConstrainCase> {};
 
 TEST_P(ConstrainTest, SnapsTheSecondPoint) {
     const auto& c = GetParam();
-    const TPoint got = c.square ? ConstrainToSquare(c.anchor, c.pointer)
-                                : ConstrainToLine(c.anchor, c.pointer);
+    const TPoint got =
+        c.square ? ConstrainToSquare(c.anchor, c.pointer) : ConstrainToLine(c.anchor, c.pointer);
     EXPECT_EQ(got, c.expected) << got.X << "," << got.Y;
 }
 

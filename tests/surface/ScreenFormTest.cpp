@@ -36,7 +36,7 @@ class ScreenFormTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
     }
 
-private slots:
+  private slots:
     void init() {
         tools.FreezeState = FreezeStates::Collapsed;
         tools.PenWidth = 21;
@@ -53,7 +53,8 @@ private slots:
         const long long before = form.Img1()->PaintedPixels();
         QTest::mouseMove(form.Img1(), QPoint(300, 300));
         QTest::mousePress(form.Img1(), Qt::LeftButton, {}, QPoint(300, 300));
-        for (int x = 305; x < 400; x += 5) QTest::mouseMove(form.Img1(), QPoint(x, 300));
+        for (int x = 305; x < 400; x += 5)
+            QTest::mouseMove(form.Img1(), QPoint(x, 300));
         QTest::mouseRelease(form.Img1(), Qt::LeftButton, {}, QPoint(400, 300));
         QTest::qWait(50);
         const long long painted = form.Img1()->PaintedPixels() - before;
@@ -85,8 +86,10 @@ private slots:
         QCOMPARE(form.Edit1()->width(), canvas.TextWidth(QStringLiteral("Tippxx")));
         const QImage shown = form.Edit1()->grab().toImage();
         // up to the end of the text: the caret stands behind it
-        const int textWidth = QFontMetrics(form.Edit1()->font()).horizontalAdvance(QStringLiteral("Tipp"));
-        const TRect typed = InkBounds(shown, QRect(0, 0, textWidth, shown.height()), qRgb(192, 192, 192));
+        const int textWidth =
+            QFontMetrics(form.Edit1()->font()).horizontalAdvance(QStringLiteral("Tipp"));
+        const TRect typed =
+            InkBounds(shown, QRect(0, 0, textWidth, shown.height()), qRgb(192, 192, 192));
         QTest::keyClick(form.Edit1(), Qt::Key_Return);
         QVERIFY(!form.Edit1()->isVisible());
         form.Drawing().TrackPointer(TShiftState(), -1, -1); // the marker goes

@@ -1,6 +1,6 @@
+#include "canvas/CanvasTestSupport.h"
 #include "surface/DrawingSurface.h"
 #include "surface/Geometry.h"
-#include "canvas/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ const TShiftState kNone;
 const TShiftState kLeft = TShiftState::ssLeft;
 
 class ShapesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tools.OriginalImage.SetSize(300, 240);
         tools.OriginalImage.Fill(kWhite);
@@ -44,7 +44,8 @@ protected:
     int CountColour(Pixel p) const {
         int n = 0;
         for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 300; ++x) n += surface.Picture().PixelAt(x, y) == p;
+            for (int x = 0; x < 300; ++x)
+                n += surface.Picture().PixelAt(x, y) == p;
         return n;
     }
 
@@ -75,36 +76,67 @@ TEST_P(ShapeDrawTest, DragDrawsTheFigureWithTheUsersPenAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, ShapeDrawTest,
-    ::testing::Values(
-        ShapeCase{"line", ToolCodes::Line, {20, 30}, {200, 90}, false,
-                  [](TCanvas& c) { c.MoveTo(20, 30), c.LineTo(200, 90); }},
-        ShapeCase{"lineSnappedHorizontal", ToolCodes::Line, {100, 100}, {200, 150}, true,
-                  [](TCanvas& c) { c.MoveTo(100, 100), c.LineTo(200, 100); }},
-        ShapeCase{"rectangleUpLeft", ToolCodes::Rectangle, {250, 200}, {40, 20}, false,
-                  [](TCanvas& c) { c.Rectangle(250, 200, 40, 20); }},
-        ShapeCase{"squareWithShift", ToolCodes::Rectangle, {100, 100}, {40, 180}, true,
-                  [](TCanvas& c) { c.Rectangle(100, 100, 40, 160); }},
-        ShapeCase{"circleWithShift", ToolCodes::Ellipse, {50, 50}, {170, 110}, true,
-                  [](TCanvas& c) { c.Ellipse(50, 50, 110, 110); }},
-        ShapeCase{"arrow", ToolCodes::Arrow, {100, 100}, {200, 100}, false,
-                  [](TCanvas& c) {
-                      c.MoveTo(100, 100), c.LineTo(200, 100);
-                      c.MoveTo(200, 100), c.LineTo(191, 103);
-                      c.MoveTo(200, 100), c.LineTo(191, 97);
-                  }},
-        ShapeCase{"arrowClickIsAHeadPointingUp", ToolCodes::Arrow, {100, 100}, {100, 100}, false,
-                  [](TCanvas& c) {
-                      c.MoveTo(100, 100), c.LineTo(103, 109);
-                      c.MoveTo(100, 100), c.LineTo(97, 109);
-                  }},
-        ShapeCase{"doubleArrow", ToolCodes::DoubleArrow, {100, 100}, {200, 100}, false,
-                  [](TCanvas& c) {
-                      c.MoveTo(100, 100), c.LineTo(200, 100);
-                      c.MoveTo(200, 100), c.LineTo(191, 103);
-                      c.MoveTo(200, 100), c.LineTo(191, 97);
-                      c.MoveTo(100, 100), c.LineTo(109, 97);
-                      c.MoveTo(100, 100), c.LineTo(109, 103);
-                  }}),
+    ::testing::Values(ShapeCase{"line",
+                                ToolCodes::Line,
+                                {20, 30},
+                                {200, 90},
+                                false,
+                                [](TCanvas& c) { c.MoveTo(20, 30), c.LineTo(200, 90); }},
+                      ShapeCase{"lineSnappedHorizontal",
+                                ToolCodes::Line,
+                                {100, 100},
+                                {200, 150},
+                                true,
+                                [](TCanvas& c) { c.MoveTo(100, 100), c.LineTo(200, 100); }},
+                      ShapeCase{"rectangleUpLeft",
+                                ToolCodes::Rectangle,
+                                {250, 200},
+                                {40, 20},
+                                false,
+                                [](TCanvas& c) { c.Rectangle(250, 200, 40, 20); }},
+                      ShapeCase{"squareWithShift",
+                                ToolCodes::Rectangle,
+                                {100, 100},
+                                {40, 180},
+                                true,
+                                [](TCanvas& c) { c.Rectangle(100, 100, 40, 160); }},
+                      ShapeCase{"circleWithShift",
+                                ToolCodes::Ellipse,
+                                {50, 50},
+                                {170, 110},
+                                true,
+                                [](TCanvas& c) { c.Ellipse(50, 50, 110, 110); }},
+                      ShapeCase{"arrow",
+                                ToolCodes::Arrow,
+                                {100, 100},
+                                {200, 100},
+                                false,
+                                [](TCanvas& c) {
+                                    c.MoveTo(100, 100), c.LineTo(200, 100);
+                                    c.MoveTo(200, 100), c.LineTo(191, 103);
+                                    c.MoveTo(200, 100), c.LineTo(191, 97);
+                                }},
+                      ShapeCase{"arrowClickIsAHeadPointingUp",
+                                ToolCodes::Arrow,
+                                {100, 100},
+                                {100, 100},
+                                false,
+                                [](TCanvas& c) {
+                                    c.MoveTo(100, 100), c.LineTo(103, 109);
+                                    c.MoveTo(100, 100), c.LineTo(97, 109);
+                                }},
+                      ShapeCase{"doubleArrow",
+                                ToolCodes::DoubleArrow,
+                                {100, 100},
+                                {200, 100},
+                                false,
+                                [](TCanvas& c) {
+                                    c.MoveTo(100, 100), c.LineTo(200, 100);
+                                    c.MoveTo(200, 100), c.LineTo(191, 103);
+                                    c.MoveTo(200, 100), c.LineTo(191, 97);
+                                    c.MoveTo(100, 100), c.LineTo(109, 97);
+                                    c.MoveTo(100, 100), c.LineTo(109, 103);
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShapesTest, RubberBandFollowsThePointerAndShiftSnapsWithoutAMove) {
@@ -152,7 +184,8 @@ TEST_F(ShapesTest, StampsOncePerPressInFixedColoursOverABlackShadow) {
     EXPECT_GT(green, 20);
     int dark = 0; // the shadow, blended at the glyph's smoothed edges
     for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 300; ++x) dark += (surface.Picture().PixelAt(x, y) & 0xe0e0e0u) == 0;
+        for (int x = 0; x < 300; ++x)
+            dark += (surface.Picture().PixelAt(x, y) & 0xe0e0e0u) == 0;
     EXPECT_GT(dark, 5) << "black shadow";
     surface.Img1MouseMove(kLeft, 150, 130); // dragging moves only the outline
     surface.Img1MouseMove(kLeft, 180, 160);
@@ -174,11 +207,12 @@ struct RepeatStampCase {
 };
 
 class RepeatStampTest : public ShapesTest, public ::testing::WithParamInterface<RepeatStampCase> {
-protected:
+  protected:
     int CountIn(Pixel p, int left, int right) const {
         int n = 0;
         for (int y = 0; y < 240; ++y)
-            for (int x = left; x < right; ++x) n += surface.Picture().PixelAt(x, y) == p;
+            for (int x = left; x < right; ++x)
+                n += surface.Picture().PixelAt(x, y) == p;
         return n;
     }
 };
@@ -219,7 +253,7 @@ TEST_F(ShapesTest, StampIsCentredOnThePress) {
 }
 
 class TextToolTest : public ShapesTest {
-protected:
+  protected:
     void SetUp() override {
         ShapesTest::SetUp();
         tools.ToolCode = ToolCodes::Text;
