@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     g++ cmake make pkg-config
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxext-dev
     zlib1g-dev libjpeg62-turbo-dev
     libgtest-dev libbenchmark-dev
