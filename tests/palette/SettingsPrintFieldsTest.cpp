@@ -1,3 +1,4 @@
+#include "PrintDialogFakes.h"
 #include "controls/NumEd.h"
 #include "dialogs/DruckForm.h"
 #include "palette/PrintDialogLayout.h"
@@ -10,27 +11,6 @@
 using namespace markora;
 
 namespace {
-
-struct NoPrinter final : IPrinter {
-    PrinterIdentity Current() override { return {}; }
-    void BeginDoc(const QString&) override {}
-    PrinterDeviceCaps DeviceCaps() override { return {600, 600, 0, 0}; }
-    void SetMapping(const PageMapping&) override {}
-    void StretchPicture(const TRect&, const QImage&) override {}
-    void EndDoc() override {}
-    void Abort() override {}
-    bool Setup(QWidget*) override { return false; }
-};
-
-struct NoWait final : IMessageWindow {
-    void ShowMessageText(const QString&) override {}
-    void Hide() override {}
-};
-
-struct NoMessages final : IMessages {
-    void ShowErrorBox(const std::string&) override {}
-    void ShowApplicationError(const std::string&) override {}
-};
 
 char Point() {
     return '.';

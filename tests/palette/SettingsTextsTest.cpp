@@ -1,3 +1,4 @@
+#include "PrintDialogFakes.h"
 #include "controls/ShadLab.h"
 #include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
@@ -24,27 +25,6 @@
 using namespace markora;
 
 namespace {
-
-struct NoPrinter final : IPrinter {
-    PrinterIdentity Current() override { return {}; }
-    void BeginDoc(const QString&) override {}
-    PrinterDeviceCaps DeviceCaps() override { return {600, 600, 0, 0}; }
-    void SetMapping(const PageMapping&) override {}
-    void StretchPicture(const TRect&, const QImage&) override {}
-    void EndDoc() override {}
-    void Abort() override {}
-    bool Setup(QWidget*) override { return false; }
-};
-
-struct NoWait final : IMessageWindow {
-    void ShowMessageText(const QString&) override {}
-    void Hide() override {}
-};
-
-struct NoMessages final : IMessages {
-    void ShowErrorBox(const std::string&) override {}
-    void ShowApplicationError(const std::string&) override {}
-};
 
 std::unique_ptr<TDruckForm> PrintDialog() {
     return std::make_unique<TDruckForm>(std::make_unique<NoPrinter>(), std::make_unique<NoWait>(),
