@@ -1,5 +1,6 @@
 #include "palette/Program.h"
 
+#include "common/Language.h"
 #include "common/PixelMemory.h"
 #include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
@@ -35,18 +36,28 @@ Forms::~Forms() {
     ToolForm.reset();
 }
 
+TInfoBox& Forms::Info() {
+    if (!InfoBox) {
+        EinstellungenForm = std::make_unique<TEinstellungenForm>();
+        InfoBox = std::make_unique<TInfoBox>();
+        InstallSettingsAndTexts(*this);
+        if (EnglishTexts) {
+            InfoBox->ApplyTexts(Language::English);
+            EinstellungenForm->ApplyTexts(Language::English);
+        }
+    }
+    return *InfoBox;
+}
+
 std::unique_ptr<Forms> CreateForms(ToolWindowServices services) {
     auto forms = std::make_unique<Forms>();
     forms->Host = std::make_unique<ProgramHost>(*forms);
     services.Host = forms->Host.get();
     forms->ToolForm = std::make_unique<TToolForm>(std::move(services));
-    forms->EinstellungenForm = std::make_unique<TEinstellungenForm>();
     forms->MeldForm = std::make_unique<TMeldForm>();
     forms->ScreenForm = std::make_unique<TScreenForm>(forms->ToolForm->State());
     forms->ToolForm->AttachSurface(forms->ScreenForm.get());
-    forms->InfoBox = std::make_unique<TInfoBox>();
     InstallPrinting(*forms);
-    InstallSettingsAndTexts(*forms);
     return forms;
 }
 

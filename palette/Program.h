@@ -37,15 +37,24 @@ class ProgramHost final : public IToolWindowHost {
     std::unique_ptr<ToolWindowSettings> settings_;
 };
 
-// The six forms, created in this order at start and alive until the program ends.
+// The six forms, alive until the program ends. The tool window, message
+// window, surface and print dialog are created at start (the settings file fills
+// the print dialog's fields at the first activation); the info box and the
+// settings dialog it opens only when first asked for, so that the tool window's
+// first paint does not wait for them.
 struct Forms {
     std::unique_ptr<ProgramHost> Host; // outlives the forms
     std::unique_ptr<TToolForm> ToolForm;
-    std::unique_ptr<TEinstellungenForm> EinstellungenForm;
+    std::unique_ptr<TEinstellungenForm> EinstellungenForm; // made by Info()
     std::unique_ptr<TMeldForm> MeldForm;
     std::unique_ptr<TScreenForm> ScreenForm;
-    std::unique_ptr<TInfoBox> InfoBox;
+    std::unique_ptr<TInfoBox> InfoBox; // made by Info()
     std::unique_ptr<TDruckForm> DruckForm;
+    // Set once the interface texts are on; a form made later gets them too.
+    bool EnglishTexts = false;
+
+    // The info box, with the settings dialog, made and connected at the first call.
+    TInfoBox& Info();
 
     Forms();
     ~Forms();
@@ -57,7 +66,7 @@ std::unique_ptr<Forms> CreateForms(ToolWindowServices services);
 
 // Creates the print dialog.
 void InstallPrinting(Forms& forms);
-// Connects the settings dialog and the info box to the settings.
+// Connects the settings dialog and the info box, once made, to the settings.
 void InstallSettingsAndTexts(Forms& forms);
 
 // The whole program: guard, forms, message loop. Returns the exit code.

@@ -74,12 +74,13 @@ void ProgramHost::SaveSettings(TToolForm& tool) {
 }
 
 void ProgramHost::ApplyInterfaceTexts(TToolForm& tool) {
+    forms_.EnglishTexts = true;
     markora::ApplyInterfaceTexts(
         tool, {forms_.InfoBox.get(), forms_.EinstellungenForm.get(), forms_.DruckForm.get()});
 }
 
 void ProgramHost::ShowInfoBox() {
-    if (forms_.InfoBox) forms_.InfoBox->exec();
+    forms_.Info().exec();
 }
 
 void InstallSettingsAndTexts(Forms& forms) {

@@ -1,4 +1,5 @@
 #include "ToolWindowFakes.h"
+#include "controls/Buttons2.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "palette/Program.h"
@@ -117,7 +118,7 @@ class SettingsWiringTest : public QObject {
     void settingsOkChangesThePointerAtOnce() {
         Start();
         QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::ArrowCursor);
-        forms->InfoBox->StoreOptions({2, true, false});
+        forms->Info().StoreOptions({2, true, false});
         QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
         QVERIFY(Settings().AutoOpen);
         QVERIFY2(!Tool().Timer1()->isActive(), "AutoOpen waits for the next start");
@@ -125,14 +126,33 @@ class SettingsWiringTest : public QObject {
 
     void screenUnderPointerGoesFromTheDialogToTheFileAndBack() {
         Start();
+        forms->Info();
         QVERIFY(!forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
-        forms->InfoBox->StoreOptions({1, false, false, true});
+        forms->Info().StoreOptions({1, false, false, true});
         QVERIFY(Settings().ScreenUnderPointer);
         Tool().close();
         QVERIFY(IniText().contains(QLatin1String("ScreenUnderPointer=1")));
         forms.reset();
         Start();
+        forms->Info();
         QVERIFY(forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
+    }
+
+    // The info box and its settings dialog are made at their first use, after the
+    // first activation put the English texts on: they must come up in English,
+    // connected to the settings, however late they are made.
+    void infoBoxMadeLaterHasTheTextsAndTheWiring() {
+        Start();
+        QVERIFY(!forms->InfoBox);
+        TInfoBox& info = forms->Info();
+        QCOMPARE(&forms->Info(), &info); // made once
+        QCOMPARE(info.HilfeBtn->text(), QStringLiteral("Help"));
+        QCOMPARE(info.OkBtn->text(), QStringLiteral("Close"));
+        QCOMPARE(forms->EinstellungenForm->windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(info.SettingsDialog, forms->EinstellungenForm.get());
+        info.StoreOptions({2, false, false, true});
+        QVERIFY(forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
+        QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
     }
 
     void unwritableSettingsAreReportedOnceAndTheCloseGoesOn() {
