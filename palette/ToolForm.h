@@ -126,6 +126,9 @@ class TToolForm : public QWidget {
     template <typename Command> void WithoutOutline(Command command);
 
     TToolState state_;
+    // After state_, so it goes first: the capture's segment may still be the
+    // original picture's memory, and the capture hands the picture its own copy
+    // before letting the segment go.
     ToolWindowServices services_;
     std::unique_ptr<ISurfaceWindow> surfaceWindow_;
     std::unique_ptr<ToolWindowLogic> logic_;
