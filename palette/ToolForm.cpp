@@ -350,7 +350,7 @@ void TToolForm::AttachSurface(TScreenForm* surface) {
     QList<QKeySequence> reserved;
     for (QAction* a : std::as_const(menuItems_))
         if (!a->shortcut().isEmpty()) reserved << a->shortcut();
-    surface->Edit1()->SetReservedShortcuts(reserved);
+    surface->SetReservedShortcuts(reserved);
     surface->SetPopupMenu(popupMenu1_);
     surface->PointerMode = [] { return Settings().MauszeigerMode; };
     // Closing the surface other than by Done ends the program.

@@ -24,7 +24,7 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m) {
 
 TScreenForm::TScreenForm(TToolState& tools, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), tools_(tools), drawing_(tools),
-      img1_(new TImage(this)), edit1_(new TTextEdit(this)) {
+      img1_(new TImage(this)) {
     setObjectName(QStringLiteral("ScreenForm"));
     setWindowTitle(QStringLiteral("Markora"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -43,18 +43,43 @@ TScreenForm::TScreenForm(TToolState& tools, QWidget* parent)
 
     drawing_.TextBoxChanged = [this] { SyncTextBox(); };
     drawing_.FocusTextBox = [this] {
-        if (edit1_->isVisible()) edit1_->setFocus(Qt::OtherFocusReason);
+        if (edit1_ && edit1_->isVisible()) edit1_->setFocus(Qt::OtherFocusReason);
     };
-    connect(edit1_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!syncing_) drawing_.Edit1Change(text);
-    });
-    // The surface sees the box's keys first, as it sees its own.
-    edit1_->installEventFilter(this);
-    drawing_.ResetTextBox();
+    // The box is reset each time the surface shows; measuring its font here
+    // would load the text tool's font before the tool window's first paint.
+}
+
+void TScreenForm::PrepareTextBox() {
+    Edit1();
+    // Loads the text tool's font now rather than at the first Start; an open
+    // surface keeps the box it has.
+    if (!isVisible()) drawing_.ResetTextBox();
+}
+
+TTextEdit* TScreenForm::Edit1() {
+    if (!edit1_) {
+        edit1_ = new TTextEdit(this);
+        edit1_->SetReservedShortcuts(reservedShortcuts_);
+        connect(edit1_, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!syncing_) drawing_.Edit1Change(text);
+        });
+        // The surface sees the box's keys first, as it sees its own.
+        edit1_->installEventFilter(this);
+        SyncTextBox();
+    }
+    return edit1_;
+}
+
+void TScreenForm::SetReservedShortcuts(QList<QKeySequence> keys) {
+    reservedShortcuts_ = std::move(keys);
+    if (edit1_) edit1_->SetReservedShortcuts(reservedShortcuts_);
 }
 
 void TScreenForm::SyncTextBox() {
     const TextBox& box = drawing_.Edit1;
+    // A box not made yet takes the state when it is made.
+    if (!edit1_ && !box.Visible) return;
+    Edit1();
     syncing_ = true;
     if (edit1_->text() != box.Text) edit1_->setText(box.Text);
     syncing_ = false;

@@ -23,7 +23,14 @@ class TScreenForm : public QWidget {
 
     DrawingSurface& Drawing() { return drawing_; }
     TImage* Img1() { return img1_; }
-    TTextEdit* Edit1() { return edit1_; }
+    // The text box and its font are made when the text tool first needs them,
+    // or when the program has time after the start (PrepareTextBox): together
+    // they cost more than the rest of the start-up's own work, and the tool
+    // window's first paint needs neither.
+    TTextEdit* Edit1();
+    void PrepareTextBox();
+    // The program's own shortcuts that win over the text box's.
+    void SetReservedShortcuts(QList<QKeySequence> keys);
 
     // The tool window's context menu, used as this window's own.
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
@@ -55,7 +62,8 @@ class TScreenForm : public QWidget {
     TToolState& tools_;
     DrawingSurface drawing_;
     TImage* img1_;
-    TTextEdit* edit1_;
+    TTextEdit* edit1_ = nullptr;
+    QList<QKeySequence> reservedShortcuts_;
     bool syncing_ = false;
     QMenu* popupMenu_ = nullptr;
 };

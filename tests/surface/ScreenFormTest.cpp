@@ -112,6 +112,35 @@ class ScreenFormTest : public QObject {
         QVERIFY(form.Drawing().Edit1.Text.isEmpty());
     }
 
+    // The text box is made at the first text click, not with the surface; it must
+    // then come with the program's shortcuts, and the preparation after the
+    // start must leave an open box alone.
+    void textBoxMadeAtTheFirstTextClick() {
+        tools.ToolCode = ToolCodes::Text;
+        TScreenForm form(tools);
+        form.SetReservedShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C)});
+        Freeze(form, 400, 300);
+        QVERIFY(!form.findChild<TTextEdit*>());
+        QTest::mousePress(form.Img1(), Qt::LeftButton, {}, QPoint(50, 100));
+        QTest::mouseRelease(form.Img1(), Qt::LeftButton, {}, QPoint(50, 100));
+        QVERIFY(form.findChild<TTextEdit*>());
+        QVERIFY(form.Edit1()->isVisible());
+        QCOMPARE(form.Edit1()->geometry().bottom() + 1, 100);
+        const struct {
+            QKeyCombination Key;
+            bool LeftToTheProgram;
+        } keys[] = {{Qt::CTRL | Qt::Key_C, true}, {Qt::CTRL | Qt::Key_A, false}};
+        for (const auto& k : keys) {
+            QKeyEvent override(QEvent::ShortcutOverride, k.Key.key(), k.Key.keyboardModifiers());
+            QCoreApplication::sendEvent(form.Edit1(), &override);
+            QCOMPARE(!override.isAccepted(), k.LeftToTheProgram);
+        }
+        QTest::keyClicks(form.Edit1(), QStringLiteral("ab"));
+        form.PrepareTextBox();
+        QVERIFY(form.Edit1()->isVisible());
+        QCOMPARE(form.Drawing().Edit1.Text, QStringLiteral("ab"));
+    }
+
     void pointerStyleFollowsTheSetting() {
         TScreenForm form(tools);
         int mode = 2;
