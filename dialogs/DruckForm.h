@@ -21,8 +21,8 @@ class TNumEditQ;
 
 // The print dialog: margins, width and height of the printout in centimetres, the
 // ratio lock that keeps the picture's proportions while the user types, the
-// printer line and the printer setup. It lives hidden from start to end of the
-// program, so the typed values stay from one use to the next.
+// printer line and the printer setup. Once made it lives hidden to the end of
+// the program, so the typed values stay from one use to the next.
 class TDruckForm : public QDialog {
     Q_OBJECT
   public:

@@ -35,7 +35,7 @@ void InstallPrinting(Forms& forms) {
 }
 
 void ProgramHost::ShowPrintDialog() {
-    if (auto* dialog = static_cast<TDruckForm*>(forms_.DruckForm.get())) dialog->exec();
+    forms_.Druck().exec();
 }
 
 } // namespace markora

@@ -7,6 +7,7 @@
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
 #include "palette/Glyphs.h"
+#include "palette/PrintDialogLayout.h"
 #include "palette/Startup.h"
 #include "palette/ToolForm.h"
 #include "platform/InstanceChannel.h"
@@ -49,6 +50,18 @@ TInfoBox& Forms::Info() {
     return *InfoBox;
 }
 
+TDruckForm& Forms::Druck() {
+    if (!DruckForm) {
+        InstallPrinting(*this);
+        if (EnglishTexts) DruckForm->ApplyTexts(Language::English);
+        PrintDialogLayout layout(*DruckForm);
+        for (const auto& step : PrintLayoutBeforeDialog)
+            step(layout);
+        PrintLayoutBeforeDialog.clear();
+    }
+    return *DruckForm;
+}
+
 std::unique_ptr<Forms> CreateForms(ToolWindowServices services) {
     auto forms = std::make_unique<Forms>();
     forms->Host = std::make_unique<ProgramHost>(*forms);
@@ -57,7 +70,6 @@ std::unique_ptr<Forms> CreateForms(ToolWindowServices services) {
     forms->MeldForm = std::make_unique<TMeldForm>();
     forms->ScreenForm = std::make_unique<TScreenForm>(forms->ToolForm->State());
     forms->ToolForm->AttachSurface(forms->ScreenForm.get());
-    InstallPrinting(*forms);
     return forms;
 }
 
@@ -98,12 +110,15 @@ int RunProgram(int argc, char** argv) {
     // The three screen-sized pictures of the first freeze (the original, the
     // undo snapshot, the drawing surface), populated in the background once the
     // start-up is over, so that the first Start is as quick as the later ones;
-    // and the toolbar's and menu's glyphs, which the first paint does not need.
+    // and what the first paint does not need: the toolbar's and menu's glyphs,
+    // the surface's text box and the print dialog.
     // A capture that reads the screen straight into the original picture asked
     // for the other two at this moment already (its timer was set first); this
     // call then changes nothing.
-    QTimer::singleShot(kPrepareAfterStartMs, &tool, [] {
+    QTimer::singleShot(kPrepareAfterStartMs, &tool, [f = forms.get()] {
         DrawToolGlyphs();
+        f->ScreenForm->PrepareTextBox();
+        f->Druck();
         const ScreenMetrics m = PrimaryScreenMetrics();
         PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
                            sizeof(Pixel),

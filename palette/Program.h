@@ -5,7 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace markora {
 
@@ -17,6 +19,7 @@ class TMeldForm;
 class TInfoBox;
 struct Forms;
 class ToolWindowSettings;
+class IPrintLayout;
 
 // The tool window's host in the program: the settings file of the current user,
 // the interface texts, the print dialog and the info box. It reaches the forms
@@ -37,9 +40,8 @@ class ProgramHost final : public IToolWindowHost {
     std::unique_ptr<ToolWindowSettings> settings_;
 };
 
-// The six forms, alive until the program ends. The tool window, message
-// window, surface and print dialog are created at start (the settings file fills
-// the print dialog's fields at the first activation); the info box and the
+// The six forms, alive until the program ends. The tool window, message window
+// and surface are created at start; the print dialog, the info box and the
 // settings dialog it opens only when first asked for, so that the tool window's
 // first paint does not wait for them.
 struct Forms {
@@ -48,13 +50,19 @@ struct Forms {
     std::unique_ptr<TEinstellungenForm> EinstellungenForm; // made by Info()
     std::unique_ptr<TMeldForm> MeldForm;
     std::unique_ptr<TScreenForm> ScreenForm;
-    std::unique_ptr<TInfoBox> InfoBox; // made by Info()
-    std::unique_ptr<TDruckForm> DruckForm;
+    std::unique_ptr<TInfoBox> InfoBox;     // made by Info()
+    std::unique_ptr<TDruckForm> DruckForm; // made by Druck()
+    // What the settings file set on the print dialog's fields before the dialog
+    // was made, in the order it came; Druck() hands it on.
+    std::vector<std::function<void(IPrintLayout&)>> PrintLayoutBeforeDialog;
     // Set once the interface texts are on; a form made later gets them too.
     bool EnglishTexts = false;
 
     // The info box, with the settings dialog, made and connected at the first call.
     TInfoBox& Info();
+    // The print dialog, made at the first call with the texts and the fields
+    // set so far.
+    TDruckForm& Druck();
 
     Forms();
     ~Forms();

@@ -14,6 +14,42 @@
 
 namespace markora {
 
+namespace {
+
+// The print dialog's fields as the settings file sees them, whether the dialog
+// is made yet or not. Values set before it is made wait for it and then go
+// through the dialog's own accessors in the order they came, so that its change
+// handlers see them as they would have; reading one makes the dialog, which
+// only the close does, once the start-up is long over.
+class DeferredPrintLayout final : public IPrintLayout {
+  public:
+    explicit DeferredPrintLayout(Forms& forms) : forms_(forms) {}
+
+    double Field(PrintField field) const override { return Made().Field(field); }
+    bool SeitRatio() const override { return Made().SeitRatio(); }
+    void SetField(PrintField field, double cm) override {
+        Set([field, cm](IPrintLayout& l) { l.SetField(field, cm); });
+    }
+    void SetSeitRatio(bool keep) override {
+        Set([keep](IPrintLayout& l) { l.SetSeitRatio(keep); });
+    }
+
+  private:
+    PrintDialogLayout Made() const { return PrintDialogLayout(forms_.Druck()); }
+    void Set(std::function<void(IPrintLayout&)> step) {
+        if (forms_.DruckForm) {
+            PrintDialogLayout layout(*forms_.DruckForm);
+            step(layout);
+        } else {
+            forms_.PrintLayoutBeforeDialog.push_back(std::move(step));
+        }
+    }
+
+    Forms& forms_;
+};
+
+} // namespace
+
 // The tool window's part of the settings: its position, clamped to the screen,
 // and the message when the close could not write them.
 class ToolWindowSettings {
@@ -22,11 +58,11 @@ class ToolWindowSettings {
         : forms_(forms), file_(std::move(where)) {}
 
     void Load(TToolForm& tool) {
-        const std::unique_ptr<PrintDialogLayout> print = PrintFields();
+        DeferredPrintLayout print(forms_);
         WindowPosition pos{tool.x(), tool.y()};
         // Values of the wrong type are left out one by one; the program starts
         // with their defaults and the close writes proper ones.
-        file_.Load({Settings(), print.get(), pos});
+        file_.Load({Settings(), &print, pos});
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect g = screen->geometry();
             pos = ClampToolWindowPosition(pos, g.x() + g.width(), g.y() + g.height(),
@@ -36,13 +72,13 @@ class ToolWindowSettings {
     }
 
     void Save(TToolForm& tool) {
-        const std::unique_ptr<PrintDialogLayout> print = PrintFields();
+        DeferredPrintLayout print(forms_);
         // Not the top right of a screen frozen under the pointer, where the window
         // sits only until Done, but the place it goes back to.
         const QPoint place = tool.StoredPlace();
         WindowPosition pos{place.x(), place.y()};
         // The program ends anyway; the user learns that this run's choices are lost.
-        if (!file_.Save({Settings(), print.get(), pos}))
+        if (!file_.Save({Settings(), &print, pos}))
             tool.Messages().ShowErrorBox(
                 (QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\n") +
                  file_.Location().Path)
@@ -50,11 +86,6 @@ class ToolWindowSettings {
     }
 
   private:
-    std::unique_ptr<PrintDialogLayout> PrintFields() const {
-        if (!forms_.DruckForm) return nullptr;
-        return std::make_unique<PrintDialogLayout>(*forms_.DruckForm);
-    }
-
     Forms& forms_;
     SettingsFileSession file_;
 };

@@ -1,5 +1,7 @@
 #include "ToolWindowFakes.h"
 #include "controls/Buttons2.h"
+#include "controls/NumEd.h"
+#include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "palette/Program.h"
@@ -9,6 +11,7 @@
 #include "surface/ScreenForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -153,6 +156,39 @@ class SettingsWiringTest : public QObject {
         info.StoreOptions({2, false, false, true});
         QVERIFY(forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
         QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
+    }
+
+    // The print dialog too is made at its first use, after the first activation
+    // read the file: the stored fields must reach it then, with the English
+    // texts, and a close before it was ever made must write them back as they were.
+    void printDialogMadeLaterHasTheStoredFields() {
+        Start();
+        TDruckForm& first = forms->Druck();
+        first.SeitRatio()->setChecked(false); // the height must not follow the width
+        first.LiRandEdit()->SetValue(3.5);
+        first.ObRandEdit()->SetValue(4.5);
+        first.BreiteEdit()->SetValue(10.0);
+        first.HoeheEdit()->SetValue(20.0);
+        Tool().close();
+        const QString written = IniText();
+        QVERIFY(written.contains(QLatin1String("Drucken-SeitRatio=0")));
+
+        forms.reset();
+        Start();
+        QVERIFY(!forms->DruckForm);
+        Tool().close();
+        QCOMPARE(IniText(), written);
+
+        forms.reset();
+        Start();
+        TDruckForm& later = forms->Druck();
+        QCOMPARE(&forms->Druck(), &later); // made once
+        QCOMPARE(later.windowTitle(), QStringLiteral("Print screen"));
+        QVERIFY(!later.SeitRatio()->isChecked());
+        QCOMPARE(double(later.LiRandEdit()->Value()), 3.5);
+        QCOMPARE(double(later.ObRandEdit()->Value()), 4.5);
+        QCOMPARE(double(later.BreiteEdit()->Value()), 10.0);
+        QCOMPARE(double(later.HoeheEdit()->Value()), 20.0);
     }
 
     void unwritableSettingsAreReportedOnceAndTheCloseGoesOn() {
