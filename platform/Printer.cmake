@@ -5,6 +5,8 @@ add_library(markora_platform_printer STATIC ${CMAKE_CURRENT_LIST_DIR}/Printer.cp
 target_include_directories(markora_platform_printer PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(markora_platform_printer PUBLIC markora_printjob Qt6::PrintSupport)
 if(Cups_FOUND)
-  target_link_libraries(markora_platform_printer PRIVATE Cups::Cups)
+  # Only its header: the library is opened at the first use, not at start-up.
+  target_include_directories(markora_platform_printer PRIVATE ${CUPS_INCLUDE_DIR})
+  target_link_libraries(markora_platform_printer PRIVATE ${CMAKE_DL_LIBS})
   target_compile_definitions(markora_platform_printer PRIVATE MARKORA_HAVE_CUPS)
 endif()

@@ -10,22 +10,51 @@
 
 #ifdef MARKORA_HAVE_CUPS
 #include <cups/cups.h>
+#include <dlfcn.h>
 #endif
 
 namespace markora {
 
 namespace {
 
+#ifdef MARKORA_HAVE_CUPS
+// libcups is opened when a port is first asked for rather than linked: loading
+// it, with the TLS and Kerberos libraries it brings, costs several milliseconds
+// at every start, before the tool window can show. Without it (or without one
+// of the calls) the printer line just has no port.
+struct CupsCalls {
+    decltype(&cupsGetNamedDest) GetNamedDest = nullptr;
+    decltype(&cupsGetOption) GetOption = nullptr;
+    decltype(&cupsFreeDests) FreeDests = nullptr;
+};
+
+const CupsCalls* Cups() {
+    static const CupsCalls calls = [] {
+        CupsCalls c;
+        void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return c;
+        c.GetNamedDest =
+            reinterpret_cast<decltype(&cupsGetNamedDest)>(dlsym(lib, "cupsGetNamedDest"));
+        c.GetOption = reinterpret_cast<decltype(&cupsGetOption)>(dlsym(lib, "cupsGetOption"));
+        c.FreeDests = reinterpret_cast<decltype(&cupsFreeDests)>(dlsym(lib, "cupsFreeDests"));
+        return c;
+    }();
+    return calls.GetNamedDest && calls.GetOption && calls.FreeDests ? &calls : nullptr;
+}
+#endif
+
 // Where the queue sends its jobs (the device URI, such as "usb://..." or
 // "cups-pdf:/"): what a user knows as the printer's port.
 QString PortOf(const QString& printerName) {
 #ifdef MARKORA_HAVE_CUPS
+    const CupsCalls* cups = Cups();
+    if (!cups) return {};
     cups_dest_t* dest =
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
+        cups->GetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
     if (!dest) return {};
-    const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+    const char* uri = cups->GetOption("device-uri", dest->num_options, dest->options);
     QString port = uri ? QString::fromUtf8(uri) : QString();
-    cupsFreeDests(1, dest);
+    cups->FreeDests(1, dest);
     return port;
 #else
     (void)printerName;

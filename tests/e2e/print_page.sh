@@ -2,8 +2,11 @@
 # Prints a frozen, annotated screen through the print dialog onto a PDF queue of a
 # private CUPS scheduler, renders the page and measures where the picture landed:
 # left and top margin from the paper's edge, width and height, each within 0.5 mm.
+# The dialog's printer line names the queue and its port.
+source "$(dirname "$0")/a11y_bus.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/print_lib.sh"
+use_accessibility
 
 start_cups
 add_pdf_queue
@@ -25,7 +28,7 @@ sleep 0.2
 note "print dialog"
 xdotool key ctrl+p
 wait_for "print dialog" print_dialog_id
-sleep 0.5
+wait_for "the printer line 'PDF an cups-pdf:/'" shows_text "PDF an cups-pdf:/"
 DLG=$(print_dialog_id)
 # The width field (16,0 cm on first use); the lock fits the height to the
 # 1280 x 800 picture: 12 / 1.6 = 7,5 cm. Enter prints with the text as typed.
