@@ -108,10 +108,11 @@ int RunProgram(int argc, char** argv) {
     // manager frame the window first, so that it is placed frame and all.
     QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
     // The three screen-sized pictures of the first freeze (the original, the
-    // undo snapshot, the drawing surface), populated in the background once the
-    // start-up is over, so that the first Start is as quick as the later ones;
-    // and what the first paint does not need: the toolbar's and menu's glyphs,
-    // the surface's text box and the print dialog.
+    // undo snapshot, the drawing surface) and the surface's window image,
+    // populated in the background once the start-up is over, so that the first
+    // Start is as quick as the later ones; and what the first paint does not
+    // need: the toolbar's and menu's glyphs, the surface's text box and the
+    // print dialog.
     // A capture that reads the screen straight into the original picture asked
     // for the other two at this moment already (its timer was set first); this
     // call then changes nothing.
@@ -120,6 +121,7 @@ int RunProgram(int argc, char** argv) {
         f->ScreenForm->PrepareTextBox();
         f->Druck();
         const ScreenMetrics m = PrimaryScreenMetrics();
+        f->ScreenForm->PrepareBackingStore(m);
         PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
                            sizeof(Pixel),
                        3);

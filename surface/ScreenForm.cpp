@@ -3,6 +3,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Session.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -13,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <system_error>
 
 namespace markora {
 
@@ -117,12 +119,58 @@ void TScreenForm::ApplyPointerStyle() {
     img1_->setCursor(mode == 2 ? Qt::BlankCursor : Qt::ArrowCursor);
 }
 
-void TScreenForm::ShowCovering(const ScreenMetrics& m) {
+void TScreenForm::Cover(const ScreenMetrics& m) {
     const QRect area(m.LogicalLeft, m.LogicalTop, m.LogicalWidth, m.LogicalHeight);
     img1_->SetDevicePixelRatio(m.DevicePixelRatio);
     // Set explicitly: without a window manager, maximising gives a small window.
     setGeometry(area);
     img1_->setGeometry(0, 0, area.width(), area.height());
+}
+
+void TScreenForm::PrepareBackingStore(const ScreenMetrics& m) {
+    // Only on X: a Wayland window made before it is shown full screen would
+    // first be placed as an ordinary one.
+    if (isVisible() || m.LogicalWidth <= 0 || m.LogicalHeight <= 0 ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    Cover(m);
+    winId();
+    QBackingStore* store = backingStore();
+    if (!store) return;
+    store->resize(size());
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return;
+    auto* image = static_cast<QImage*>(device);
+    // Written, page by page: only a write makes the virtual machine's host back
+    // a page (asking the kernel to populate the pages leaves most of that cost
+    // to the first paint). The surface is hidden, so nothing paints into the
+    // image meanwhile, and the next show paints all of it; the show and the
+    // destructor wait for the thread, so the image outlives it.
+    // constBits: bits() could detach the image into a copy of its own.
+    auto* data = const_cast<uchar*>(image->constBits());
+    const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
+    FinishPreparing();
+    try {
+        toucher_ = std::thread([data, bytes] {
+            for (std::size_t i = 0; i < bytes; i += 4096)
+                static_cast<volatile uchar*>(data)[i] = 0;
+        });
+    } catch (const std::system_error&) {
+        // no thread: the first paint pays for the pages instead
+    }
+}
+
+void TScreenForm::FinishPreparing() {
+    if (toucher_.joinable()) toucher_.join();
+}
+
+TScreenForm::~TScreenForm() {
+    FinishPreparing();
+}
+
+void TScreenForm::ShowCovering(const ScreenMetrics& m) {
+    FinishPreparing();
+    Cover(m);
     if (IsWaylandSession(ReadSessionEnvironment())) {
         // Wayland compositors place windows themselves, and a tiling one fits a
         // screen-sized window into its layout; only full screen covers the

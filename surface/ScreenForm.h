@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
 
 class QMenu;
 
@@ -20,6 +21,7 @@ class TScreenForm : public QWidget {
     Q_OBJECT
   public:
     explicit TScreenForm(TToolState& tools, QWidget* parent = nullptr);
+    ~TScreenForm() override;
 
     DrawingSurface& Drawing() { return drawing_; }
     TImage* Img1() { return img1_; }
@@ -39,6 +41,12 @@ class TScreenForm : public QWidget {
     // Runs when the surface is closed other than by the tool window's Done.
     std::function<void()> OnClosedByUser;
 
+    // Makes the window and the window system's image of it for a screen while
+    // the surface is not shown, and touches every page of the image on a
+    // thread: the first paint of a whole screen into fresh memory would
+    // otherwise pay for them, about 100 ms at 4K here, with the surface
+    // already on screen.
+    void PrepareBackingStore(const ScreenMetrics& screen);
     void ApplyPointerStyle();
     // Covers the screen exactly and shows the picture, picture pixel on device
     // pixel.
@@ -58,6 +66,10 @@ class TScreenForm : public QWidget {
     void FormKeyDown(int key, TShiftState shift);
     void FormKeyUp(int key, TShiftState shift);
     void SyncTextBox();
+    // Places the window over the screen, picture pixel on device pixel.
+    void Cover(const ScreenMetrics& screen);
+    // Waits for the thread touching the window image, if it runs.
+    void FinishPreparing();
 
     TToolState& tools_;
     DrawingSurface drawing_;
@@ -66,6 +78,7 @@ class TScreenForm : public QWidget {
     QList<QKeySequence> reservedShortcuts_;
     bool syncing_ = false;
     QMenu* popupMenu_ = nullptr;
+    std::thread toucher_;
 };
 
 } // namespace markora
