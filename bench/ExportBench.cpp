@@ -1,7 +1,8 @@
 // Encoding a 3840 x 2160 screenshot-like picture, each writer beside its
 // reference in the same run: our PNG (on every core, and on one) beside zlib's
 // deflate alone on one thread on the same filtered rows (the floor any
-// single-threaded PNG writer at these settings stands on), libpng
+// single-threaded PNG writer at these settings stands on; also run by turns
+// with ours, for the ratio), libpng
 // and QImage::save; our JPEG beside libjpeg driven directly with its defaults
 // at quality 99, and QImage::save.
 #include "output/JpegWriter.h"
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,26 +143,66 @@ const std::vector<std::uint8_t>& FilteredRows() {
     return rows;
 }
 
+// zlib's deflate alone over the filtered rows, on one thread; returns the bytes.
+std::size_t DeflateAlone(const std::vector<std::uint8_t>& rows) {
+    std::vector<std::uint8_t> out(65535);
+    z_stream z{};
+    deflateInit2(&z, 5, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = const_cast<Bytef*>(rows.data());
+    z.avail_in = static_cast<uInt>(rows.size());
+    std::size_t bytes = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        rc = deflate(&z, Z_FINISH);
+        bytes += out.size() - z.avail_out;
+    }
+    deflateEnd(&z);
+    return bytes;
+}
+
 void BM_PngFloorDeflateOnly(benchmark::State& state) {
     const auto& rows = FilteredRows();
-    std::vector<std::uint8_t> out(65535);
     std::size_t bytes = 0;
-    for (auto _ : state) {
-        z_stream z{};
-        deflateInit2(&z, 5, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-        z.next_in = const_cast<Bytef*>(rows.data());
-        z.avail_in = static_cast<uInt>(rows.size());
-        bytes = 0;
-        int rc = Z_OK;
-        while (rc != Z_STREAM_END) {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            rc = deflate(&z, Z_FINISH);
-            bytes += out.size() - z.avail_out;
-        }
-        deflateEnd(&z);
-    }
+    for (auto _ : state)
+        bytes = DeflateAlone(rows);
     state.counters["MB"] = bytes / 1e6;
+}
+
+// Ours on every core and zlib's deflate alone, run by turns: the speed of these
+// virtual machines drifts by a third within a minute, which two benchmarks run
+// one after the other would take for a difference between them. Medians of the
+// times and of each pair's ratio.
+void BM_PngOursBesideDeflateByTurns(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const PixelView view = ScreenshotView();
+    const auto& rows = FilteredRows();
+    auto msOf = [](auto run) {
+        const auto t0 = Clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> ours, zlib, ratios;
+    for (auto _ : state) {
+        for (int round = 0; round < 9; ++round) {
+            const double o = msOf([&] {
+                CountingSink sink;
+                WritePng(view, sink);
+            });
+            const double z = msOf([&] { benchmark::DoNotOptimize(DeflateAlone(rows)); });
+            ours.push_back(o);
+            zlib.push_back(z);
+            ratios.push_back(o / z);
+        }
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["zlib_ms"] = median(zlib);
+    state.counters["ratio"] = median(ratios);
 }
 
 #ifdef MARKORA_BENCH_LIBPNG
@@ -305,6 +348,10 @@ void BM_JpegLibjpegReference(benchmark::State& state) {
 
 EXPORT_BENCH(BENCHMARK(BM_PngOurs)->Arg(0)->Arg(1)->ArgName("threads")->UseRealTime());
 EXPORT_BENCH(BENCHMARK(BM_PngFloorDeflateOnly));
+BENCHMARK(BM_PngOursBesideDeflateByTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 #ifdef MARKORA_BENCH_LIBPNG
 EXPORT_BENCH(BENCHMARK(BM_PngLibpng)->Arg(1)->ArgName("defaultStrategy"));
 EXPORT_BENCH(BENCHMARK(BM_PngLibpng)->Arg(0)->ArgName("defaultStrategy"));
