@@ -41,9 +41,9 @@ class ProgramHost final : public IToolWindowHost {
 };
 
 // The six forms, alive until the program ends. The tool window, message window
-// and surface are created at start; the print dialog, the info box and the
-// settings dialog it opens only when first asked for, so that the tool window's
-// first paint does not wait for them.
+// and surface are created at start; the info box and the settings dialog it
+// opens only when first asked for, and the print dialog then or once the
+// start-up is over, so that the tool window's first paint does not wait for them.
 struct Forms {
     std::unique_ptr<ProgramHost> Host; // outlives the forms
     std::unique_ptr<TToolForm> ToolForm;

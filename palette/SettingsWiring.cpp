@@ -19,8 +19,8 @@ namespace {
 // The print dialog's fields as the settings file sees them, whether the dialog
 // is made yet or not. Values set before it is made wait for it and then go
 // through the dialog's own accessors in the order they came, so that its change
-// handlers see them as they would have; reading one makes the dialog, which
-// only the close does, once the start-up is long over.
+// handlers see them as they would have; reading one makes the dialog (only the
+// close reads, long after the start-up).
 class DeferredPrintLayout final : public IPrintLayout {
   public:
     explicit DeferredPrintLayout(Forms& forms) : forms_(forms) {}
