@@ -4,13 +4,13 @@
 # build-asan/), then the whole suite, ending with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh all
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKORA_TESTS=ON -DMARKORA_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMARKORA_SANITIZE=ON -DMARKORA_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMARKORA_SANITIZE=ON -DMARKORA_TESTS=ON -DMARKORA_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== sanitizer run (plain and widget tests)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \

@@ -30,7 +30,7 @@ key() { sed -n '/^\[Desktop Entry\]/,/^\[/p' "$entry" | sed -n "s/^$1=//p"; }
 [ "$(key Type)" = Application ] || fail "Type is not Application"
 [ "$(key Name)" = Markora ] || fail "Name is '$(key Name)'"
 [ -n "$(key Comment)" ] || fail "no Comment"
-[ "$(key Categories)" = "Utility;Graphics;" ] || fail "Categories are '$(key Categories)'"
+[ "$(key Categories)" = "Graphics;2DGraphics;RasterGraphics;" ] || fail "Categories are '$(key Categories)'"
 # Exec and Icon name files the install put in place, or the menu shows a
 # broken entry.
 [ -x "$prefix/bin/$(key Exec)" ] || fail "Exec=$(key Exec) is not the installed program"
@@ -47,6 +47,8 @@ grep -qx "Name=Freeze screen" <<<"$action" || fail "the action is not named 'Fre
 grep -qx "Exec=markora --toggle" <<<"$action" || fail "the action does not run markora --toggle"
 [ -f "$prefix/share/man/man1/markora.1.gz" ] || fail "no manual page"
 if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
+    out=$(desktop-file-validate "$entry") || fail "desktop-file-validate rejects the entry: $out"
+    # Its hints (two main categories, say) make a menu file the entry twice.
+    [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
 fi
 echo "installed layout complete in $prefix"
