@@ -5,7 +5,11 @@
 #include <QSettings>
 #include <QString>
 
+#include <QVariant>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace markora {
 
@@ -15,14 +19,23 @@ namespace markora {
 struct SettingsLocation {
     QString Path;
     QSettings::Format Format = QSettings::IniFormat;
+    // Built from the environment alone: nothing at the path is opened or read.
     static SettingsLocation ForCurrentUser();
 };
+
+// How long the close waits for the settings file's lock ("<file>.lock", taken
+// by every writer of the file) before it reports the settings as not written.
+inline constexpr int kSettingsLockTimeoutMs = 3000;
 
 // The key over QSettings. An INI file keeps everything as text, so the types are
 // kept recognisable by their form: an integer is written as decimal text, a byte
 // string as "@ByteArray(...)". Reading, decimal text in the signed 32-bit range is
 // an integer, a byte array is binary, and anything else (other text, a list, a
 // QVariant of another type) is of no type we write.
+//
+// Something other than a file at the path (a FIFO, a folder, a socket, also
+// behind a link) is never handed to QSettings, whose reading would wait on a
+// FIFO for good: the key then reads as empty and cannot be written.
 class QtSettingsKey final : public ISettingsKey {
   public:
     explicit QtSettingsKey(const SettingsLocation& where);
@@ -35,14 +48,21 @@ class QtSettingsKey final : public ISettingsKey {
     bool Damaged() const { return openStatus_ == QSettings::FormatError; }
 
     std::optional<StoredValue> Read(std::string_view name) const override;
+    // Kept until Commit: QSettings would put a value on disk as it goes away,
+    // waiting on the lock without a limit.
     void Write(std::string_view name, const StoredValue& value) override;
 
-    // Puts the written values on disk; false when that failed.
+    // Puts the written values on disk; false when that failed, with Problem()
+    // saying why where the path alone does not.
     bool Commit();
+    QString Problem() const { return problem_; }
 
   private:
-    std::unique_ptr<QSettings> settings_;
-    QSettings::Status openStatus_;
+    QString path_;
+    std::unique_ptr<QSettings> settings_; // null where no file can be
+    QSettings::Status openStatus_ = QSettings::AccessError;
+    std::vector<std::pair<QString, QVariant>> pending_;
+    QString problem_;
 };
 
 // One run's use of the settings: read once at the start, written once at the
@@ -57,10 +77,13 @@ class SettingsFileSession {
     std::vector<std::string> Load(const SettingsTargets& targets);
     // Writes every value; false when the file could not be written.
     bool Save(const SettingsTargets& targets);
+    // Why the last Save failed, where the path alone does not say it; may be empty.
+    QString Problem() const { return problem_; }
 
   private:
     SettingsLocation where_;
     bool damagedAtLoad_ = false;
+    QString problem_;
 };
 
 } // namespace markora

@@ -6,8 +6,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace markora;
@@ -276,3 +281,189 @@ TEST_F(SettingsFile, UnreadableFileReadsAsEmptyAndTheCloseReportsIt) {
     EXPECT_EQ(t.vars.FarbMode, 13);
     EXPECT_FALSE(session.Save(t.Get()));
 }
+
+namespace {
+
+// Whatever the file system holds, the settings never wait on it for good. A
+// regression that opens a FIFO blocks in open(): the alarm then ends the test
+// program with SIGALRM instead of leaving it hanging until the test runner's
+// own limit. The limit is generous; a sound run takes a few seconds at most.
+class HangLimit {
+  public:
+    HangLimit() { alarm(120); }
+    ~HangLimit() { alarm(0); }
+};
+
+void MakeFifo(const QString& path) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+void MakeSocket(const QString& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_LT(std::size_t(native.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd); // the socket file stays, with nobody listening
+}
+
+void Link(const QString& target, const QString& path) {
+    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
+bool IsFifo(const QString& path) {
+    struct stat st {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+} // namespace
+
+// Where no file can be read or written. Each row: the start reads nothing and
+// keeps the values in force, the close reports that it could not write, and
+// what sits there is left as it was.
+struct NoFileRow {
+    const char* testName;
+    void (*make)(const QString& dir, const QString& path);
+};
+
+class SettingsNoFile : public SettingsFile, public ::testing::WithParamInterface<NoFileRow> {};
+
+TEST_P(SettingsNoFile, ReadsAsEmptyAndTheCloseReportsIt) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    GetParam().make(dir.path(), path);
+    QFileInfo before(path);
+    before.setCaching(false);
+    const bool wasLink = before.isSymLink();
+    const HangLimit limit;
+    Targets t;
+    t.vars.FarbMode = 13;
+    SettingsFileSession session(Where());
+    EXPECT_TRUE(session.Load(t.Get()).empty());
+    EXPECT_EQ(t.vars.FarbMode, 13);
+    EXPECT_EQ(t.window, (WindowPosition{1228, 0}));
+    t.vars.FarbMode = 2;
+    EXPECT_FALSE(session.Save(t.Get()));
+    QFileInfo after(path);
+    EXPECT_EQ(after.isSymLink(), wasLink) << "the link is kept, not replaced by a file";
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock"))) << "no lock left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsNoFile,
+    ::testing::Values(NoFileRow{"fifo", [](const QString&, const QString& p) { MakeFifo(p); }},
+                      NoFileRow{"linkToFifo",
+                                [](const QString& d, const QString& p) {
+                                    MakeFifo(d + QStringLiteral("/pipe"));
+                                    Link(d + QStringLiteral("/pipe"), p);
+                                }},
+                      NoFileRow{"socket", [](const QString&, const QString& p) { MakeSocket(p); }},
+                      NoFileRow{"linkToDirectory",
+                                [](const QString& d, const QString& p) {
+                                    ASSERT_TRUE(QDir().mkpath(d + QStringLiteral("/elsewhere")));
+                                    Link(d + QStringLiteral("/elsewhere"), p);
+                                }},
+                      // A link left to a folder that is gone (an unmounted disk): nothing to
+                      // read, and its target cannot be made.
+                      NoFileRow{"danglingLinkIntoMissingFolder",
+                                [](const QString& d, const QString& p) {
+                                    Link(d + QStringLiteral("/gone/Markora.ini"), p);
+                                }},
+                      NoFileRow{"linkLoop", [](const QString&, const QString& p) { Link(p, p); }}),
+    [](const auto& info) { return std::string(info.param.testName); });
+
+TEST_F(SettingsFile, FifoStaysUnopened) {
+    // Opened for reading, a FIFO without a writer blocks; opened for writing, it
+    // blocks without a reader. Neither may happen, at the start or at the close.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    MakeFifo(path);
+    const HangLimit limit;
+    Targets t;
+    SettingsFileSession session(Where());
+    session.Load(t.Get());
+    EXPECT_FALSE(session.Save(t.Get()));
+    EXPECT_TRUE(IsFifo(path));
+}
+
+TEST_F(SettingsFile, DanglingLinkIsWrittenThroughAtTheClose) {
+    // The user keeps the file in a folder of their own and linked it before it
+    // existed: the first close makes it there.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("dotfiles"))));
+    const QString target = dir.filePath(QStringLiteral("dotfiles/Markora.ini"));
+    Link(target, path);
+    const HangLimit limit;
+    Targets t;
+    t.vars.FarbMode = 12;
+    SettingsFileSession session(Where());
+    EXPECT_TRUE(session.Load(t.Get()).empty());
+    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is made before the close";
+    ASSERT_TRUE(session.Save(t.Get()));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(IniLines(target)["FarbMode"], "12");
+}
+
+TEST_F(SettingsFile, LockThatCannotBeTakenFailsTheCloseWithinItsLimit) {
+    // QSettings waits for "<file>.lock" without a limit; a folder in its place
+    // held every close for good.
+    Targets t;
+    t.vars.FarbMode = 12;
+    SettingsFileSession session(Where());
+    session.Load(t.Get());
+    const QString lock = path + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(lock));
+    const HangLimit limit;
+    EXPECT_FALSE(session.Save(t.Get()));
+    EXPECT_TRUE(session.Problem().contains(lock)) << session.Problem().toStdString();
+    EXPECT_TRUE(QFileInfo(lock).isDir());
+    EXPECT_EQ(QFileInfo(path).size(), 0) << "nothing written without the lock";
+    // Once the folder is gone, the next close writes.
+    ASSERT_TRUE(QDir(lock).removeRecursively());
+    ASSERT_TRUE(session.Save(t.Get()));
+    EXPECT_EQ(IniLines(path)["FarbMode"], "12");
+}
+
+// The path comes from the environment alone: a FIFO there must not hold the
+// start before the first window.
+struct LocationRow {
+    const char* testName;
+    bool configHomeSet;
+};
+
+class SettingsLocationOf : public SettingsFile,
+                           public ::testing::WithParamInterface<LocationRow> {};
+
+TEST_P(SettingsLocationOf, IsBuiltWithoutOpeningTheFile) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString config = GetParam().configHomeSet ? dir.filePath(QStringLiteral("config"))
+                                                    : dir.filePath(QStringLiteral(".config"));
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    if (GetParam().configHomeSet)
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    const QString expected = config + QStringLiteral("/Velmonta/Markora.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(expected).absolutePath()));
+    MakeFifo(expected);
+    SettingsLocation where;
+    {
+        const HangLimit limit;
+        where = SettingsLocation::ForCurrentUser();
+    }
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(where.Path, expected);
+    EXPECT_EQ(where.Format, QSettings::IniFormat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, SettingsLocationOf,
+                         ::testing::Values(LocationRow{"configHome", true},
+                                           LocationRow{"homeOnly", false}),
+                         [](const auto& info) { return std::string(info.param.testName); });
