@@ -1,6 +1,7 @@
 #include "platform/PortalCapture.h"
 
 #include "platform/DesktopPicture.h"
+#include "platform/PortalPicture.h"
 #include "platform/Session.h"
 #include "platform/X11Capture.h"
 
@@ -9,13 +10,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
 
 namespace markora {
 
@@ -39,6 +41,35 @@ QString NewHandleToken() {
     return QStringLiteral("markora_%1_%2")
         .arg(++counter)
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// The portal's unique name on the bus now: only it may answer the request, so
+// that another client's Response, naming some file of the user's, is never
+// taken for the portal's. A portal that is not running yet is started through
+// the bus's activation, as the call itself would start it.
+QString PortalOwner(const QDBusConnection& bus, int timeoutMs, QString& failure) {
+    const auto askBus = [&](const QString& method, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, timeoutMs);
+    };
+    QDBusMessage owner = askBus(QStringLiteral("GetNameOwner"), {kPortalService});
+    if (owner.type() != QDBusMessage::ReplyMessage) {
+        const QDBusMessage started =
+            askBus(QStringLiteral("StartServiceByName"), {kPortalService, QVariant(uint(0))});
+        if (started.type() != QDBusMessage::ReplyMessage) {
+            failure = started.errorMessage();
+            return {};
+        }
+        owner = askBus(QStringLiteral("GetNameOwner"), {kPortalService});
+    }
+    const QString name = owner.type() == QDBusMessage::ReplyMessage
+                             ? owner.arguments().value(0).toString()
+                             : QString();
+    if (name.isEmpty()) failure = owner.errorMessage();
+    return name;
 }
 
 } // namespace
@@ -70,6 +101,12 @@ PortalAnswer RequestPortalScreenshot(const QDBusConnection& constBus, const QStr
         answer.Error = NoPortalText();
         return answer;
     }
+    QString ownerFailure;
+    const QString portal = PortalOwner(bus, timeoutMs, ownerFailure);
+    if (portal.isEmpty()) {
+        answer.Error = NoPortalText() + QStringLiteral("\n(") + ownerFailure + QLatin1Char(')');
+        return answer;
+    }
     const QString token = NewHandleToken();
     // The request's path is known before the call: subscribing first catches an
     // answer that arrives before the call itself returns.
@@ -81,8 +118,8 @@ PortalAnswer RequestPortalScreenshot(const QDBusConnection& constBus, const QStr
     QEventLoop loop;
     QObject::connect(&receiver, &PortalResponseReceiver::Done, &loop, &QEventLoop::quit);
     const auto subscribe = [&](const QString& path) {
-        return bus.connect(QString(), path, kRequestInterface, QStringLiteral("Response"),
-                           &receiver, SLOT(Response(uint, QVariantMap)));
+        return bus.connect(portal, path, kRequestInterface, QStringLiteral("Response"), &receiver,
+                           SLOT(Response(uint, QVariantMap)));
     };
     if (!subscribe(requestPath)) {
         answer.Error = NoPortalText();
@@ -125,7 +162,7 @@ PortalAnswer RequestPortalScreenshot(const QDBusConnection& constBus, const QStr
     timer.stop();
 
     const auto unsubscribe = [&](const QString& path) {
-        bus.disconnect(QString(), path, kRequestInterface, QStringLiteral("Response"), &receiver,
+        bus.disconnect(portal, path, kRequestInterface, QStringLiteral("Response"), &receiver,
                        SLOT(Response(uint, QVariantMap)));
     };
     unsubscribe(requestPath);
@@ -170,25 +207,8 @@ PortalAnswer RequestPortalScreenshot(const QDBusConnection& constBus, const QStr
 }
 
 QImage TakePortalPicture(const QString& uri, QString& error) {
-    const QUrl url(uri);
-    if (!url.isLocalFile()) {
-        error =
-            QStringLiteral("Das Bildschirmfoto liegt nicht als lokale Datei vor (%1).").arg(uri);
-        return {};
-    }
-    const QString path = url.toLocalFile();
-    QImage picture(path);
-    // Read, then deleted whatever it held: the file is ours, left behind it
-    // would fill /tmp or the user's picture folder with one file per Start.
-    const bool existed = QFile::exists(path);
-    QFile::remove(path);
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
-        error = existed
-                    ? QStringLiteral("Das Bildschirmfoto %1 konnte nicht gelesen werden.").arg(path)
-                    : QStringLiteral("Das Bildschirmfoto %1 ist nicht vorhanden.").arg(path);
-        return {};
-    }
-    return picture;
+    return TakePortalPicture(uri, PortalPictureByteLimit(DesktopDeviceSize(PrimaryScreenMetrics())),
+                             error);
 }
 
 QRect DesktopLogicalRect(const ScreenMetrics& screen) {
@@ -197,6 +217,15 @@ QRect DesktopLogicalRect(const ScreenMetrics& screen) {
         for (const QScreen* s : QGuiApplication::screens())
             box |= s->geometry();
     return box;
+}
+
+QSize DesktopDeviceSize(const ScreenMetrics& screen) {
+    double ratio = screen.DevicePixelRatio;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (const QScreen* s : QGuiApplication::screens())
+            ratio = std::max(ratio, s->devicePixelRatio());
+    const QRect desktop = DesktopLogicalRect(screen);
+    return {int(std::ceil(desktop.width() * ratio)), int(std::ceil(desktop.height() * ratio))};
 }
 
 PortalScreenCapture::PortalScreenCapture(QDBusConnection bus, int timeoutMs)
@@ -216,7 +245,8 @@ bool PortalScreenCapture::Grab(const ScreenMetrics& screen, QString& error) {
         error = answer.Error;
         return false;
     }
-    const QImage desktop = TakePortalPicture(answer.Uri, error);
+    const QImage desktop =
+        TakePortalPicture(answer.Uri, PortalPictureByteLimit(DesktopDeviceSize(screen)), error);
     if (desktop.isNull()) return false;
     const DesktopPictureMapping mapping =
         MapDesktopPicture(desktop.size(), DesktopLogicalRect(screen), screen);

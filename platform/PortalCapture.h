@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PortalPicture.h"
 #include "platform/ScreenCapture.h"
 
 #include <QDBusConnection>
@@ -53,14 +54,15 @@ class PortalScreenCapture final : public IScreenCapture {
     QImage shot_;
 };
 
-// Reads the picture file a portal answer names and deletes it: each request
-// writes a new file, in /tmp or in the user's picture folder. On failure error
-// says why and the result is null.
+// TakePortalPicture with the limit for the desktop Qt shows now.
 QImage TakePortalPicture(const QString& uri, QString& error);
 
 // The bounding box of all screens in logical coordinates; the primary screen's
 // own rectangle where there is no GUI application.
 QRect DesktopLogicalRect(const ScreenMetrics& screen);
+
+// That bounding box in device pixels, at the largest ratio of any screen.
+QSize DesktopDeviceSize(const ScreenMetrics& screen);
 
 // The capture for this session: the portal in a Wayland session, the X server's
 // shared memory with Qt's grab as fallback elsewhere.

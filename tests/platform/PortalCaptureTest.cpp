@@ -1,5 +1,6 @@
 #include "platform/PortalCapture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,9 +9,15 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace markora;
 
@@ -93,7 +100,7 @@ class PortalCaptureTest : public ::testing::Test {
     QString PictureDir() const { return dir_.path() + QStringLiteral("/pictures"); }
     QString LogPath() const { return dir_.path() + QStringLiteral("/calls.log"); }
 
-    void StartPortal(const char* mode, const QString& picture = {}) {
+    void StartPortal(const char* mode, const QString& picture = {}, const QString& spoofUri = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.Address);
         env.insert(QStringLiteral("TMPDIR"), PictureDir()); // where the fake writes its files
@@ -103,21 +110,26 @@ class PortalCaptureTest : public ::testing::Test {
         portal_.start(QStringLiteral("/usr/bin/python3"),
                       {QStringLiteral(FAKE_PORTAL), QString::fromLatin1(mode),
                        picture.isEmpty() ? dir_.path() + QStringLiteral("/screen.png") : picture,
-                       LogPath()});
+                       LogPath(), spoofUri});
         ASSERT_TRUE(portal_.waitForStarted(5000));
         while (!portal_.canReadLine())
             ASSERT_TRUE(portal_.waitForReadyRead(15000)) << "fake portal did not start";
         ASSERT_EQ(portal_.readLine().trimmed(), QByteArray("ready"));
     }
 
-    QList<QJsonObject> Calls() const {
-        QList<QJsonObject> calls;
+    // The fake's log lines that hold key: "handle_token" for the calls,
+    // "answered_on" for its answers, "closed" for withdrawn requests.
+    QList<QJsonObject> Logged(const char* key) const {
+        QList<QJsonObject> entries;
         QFile f(LogPath());
-        if (!f.open(QIODevice::ReadOnly)) return calls;
-        while (!f.atEnd())
-            calls << QJsonDocument::fromJson(f.readLine()).object();
-        return calls;
+        if (!f.open(QIODevice::ReadOnly)) return entries;
+        while (!f.atEnd()) {
+            const QJsonObject entry = QJsonDocument::fromJson(f.readLine()).object();
+            if (entry.contains(QLatin1String(key))) entries << entry;
+        }
+        return entries;
     }
+    QList<QJsonObject> Calls() const { return Logged("handle_token"); }
 
     QStringList LeftoverFiles() const { return QDir(PictureDir()).entryList(QDir::Files); }
 
@@ -127,27 +139,58 @@ class PortalCaptureTest : public ::testing::Test {
     std::unique_ptr<QDBusConnection> connection_;
 };
 
-TEST_F(PortalCaptureTest, goodAnswerGivesTheScreenAndRemovesTheFile) {
-    for (const char* mode : {"good", "early"}) {
-        SCOPED_TRACE(mode);
-        StartPortal(mode);
-        PortalScreenCapture capture(*connection_, 5000);
-        QString error;
-        ASSERT_TRUE(capture.Grab(Screen(), error)) << error.toStdString();
-        TBitmap picture;
-        capture.CopyTo(picture);
-        ASSERT_EQ(picture.Width(), kWidth);
-        ASSERT_EQ(picture.Height(), kHeight);
-        const QImage expected = Numbered(kWidth, kHeight);
-        for (int y = 0; y < kHeight; y += 7)
-            for (int x = 0; x < kWidth; x += 9)
-                ASSERT_EQ(picture.PixelAt(x, y) & 0xffffff, expected.pixel(x, y) & 0xffffff)
-                    << x << "," << y;
-        EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(' ').toStdString();
-        portal_.kill();
-        portal_.waitForFinished(2000);
-    }
+struct AnswerCase {
+    const char* Name;
+    const char* Mode;
+    bool OnPredictedPath; // where the fake's answers went
+};
+
+const AnswerCase kAnswers[] = {
+    {"good", "good", true},
+    {"early", "early", true},
+    // Older portals answer on the path they return, which the client learns only
+    // from the reply: only a subscription made then hears the answer.
+    {"answerOnAnotherPath", "otherpath", false},
+    // Another client's Response, naming a picture of the user's own, comes
+    // first; the capture waits for the portal's and leaves that file alone.
+    {"answerFromAnotherClientFirst", "spoofed", true},
+};
+
+class PortalAnswerTest : public PortalCaptureTest,
+                         public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(PortalAnswerTest, givesTheScreenAndRemovesTheFile) {
+    const AnswerCase& c = GetParam();
+    // The same size as the screen, so that taking it would pass every check.
+    const QString victim = dir_.path() + QStringLiteral("/victim.png");
+    QImage red(kWidth, kHeight, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(victim));
+    StartPortal(c.Mode, {}, QUrl::fromLocalFile(victim).toString());
+    PortalScreenCapture capture(*connection_, 10000);
+    QString error;
+    ASSERT_TRUE(capture.Grab(Screen(), error)) << error.toStdString();
+    TBitmap picture;
+    capture.CopyTo(picture);
+    ASSERT_EQ(picture.Width(), kWidth);
+    ASSERT_EQ(picture.Height(), kHeight);
+    const QImage expected = Numbered(kWidth, kHeight);
+    for (int y = 0; y < kHeight; y += 7)
+        for (int x = 0; x < kWidth; x += 9)
+            ASSERT_EQ(picture.PixelAt(x, y) & 0xffffff, expected.pixel(x, y) & 0xffffff)
+                << x << "," << y;
+    EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(' ').toStdString();
+    EXPECT_TRUE(QFile::exists(victim));
+    const auto answers = Logged("answered_on");
+    ASSERT_FALSE(answers.isEmpty());
+    for (const auto& a : answers)
+        EXPECT_EQ(a.value(QStringLiteral("answered_on")) == a.value(QStringLiteral("predicted")),
+                  c.OnPredictedPath)
+            << a.value(QStringLiteral("answered_on")).toString().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PortalAnswerTest, ::testing::ValuesIn(kAnswers),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PortalCaptureTest, asksWithoutInteractionAndAUniqueTokenEachTime) {
     StartPortal("good");
@@ -208,8 +251,7 @@ TEST_P(PortalFailureTest, givesAClearErrorAndNoPicture) {
         bool closed = false;
         for (QDeadlineTimer deadline(15000); !closed && !deadline.hasExpired();) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            for (const auto& call : Calls())
-                closed |= call.value(QStringLiteral("closed")).toBool();
+            closed = !Logged("closed").isEmpty();
         }
         EXPECT_TRUE(closed);
     }
@@ -240,6 +282,262 @@ TEST_F(PortalCaptureTest, pictureAtDoubleScaleIsMappedToTheScreen) {
     capture.CopyTo(picture);
     EXPECT_EQ(picture.Width(), kWidth);
     EXPECT_EQ(picture.Height(), kHeight);
+}
+
+// The user whose files the capture may read and remove: "nobody" when the
+// tests run as root (root reads a file of mode 000 and owns what it makes),
+// else the user running them.
+struct TestUser {
+    uid_t Uid;
+    gid_t Gid;
+};
+
+TestUser UnprivilegedUser() {
+    if (geteuid() != 0) return {geteuid(), getegid()};
+    const struct passwd* nobody = getpwnam("nobody");
+    return nobody ? TestUser{nobody->pw_uid, nobody->pw_gid} : TestUser{65534, 65534};
+}
+
+// Runs the rest of a scope with the user's effective ids, and back as root
+// afterwards; the bus connection, made before, stays usable.
+class AsUser {
+  public:
+    explicit AsUser(const TestUser& user) {
+        if (geteuid() != 0 || user.Uid == 0) return;
+        dropped_ = setegid(user.Gid) == 0 && seteuid(user.Uid) == 0;
+        failed_ = !dropped_;
+    }
+    ~AsUser() {
+        if (geteuid() != 0 && seteuid(0) == 0) setegid(0);
+    }
+    bool Failed() const { return failed_; }
+
+  private:
+    bool dropped_ = false;
+    bool failed_ = false;
+};
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Exists(const QString& path) { // the entry itself, a dangling link or FIFO included
+    struct stat st {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// What the portal's answer names.
+enum class Named {
+    Fifo,
+    LinkToOwnPicture,
+    OtherUsersPicture,
+    DotDotPath,
+    EncodedDotDotPath,
+    RelativePath,
+    UnreadableOwnFile,
+    GarbageOwnFile,
+    OwnPictureFromAnotherClient,
+};
+
+struct HostileCase {
+    const char* Name;
+    Named What;
+    const char* ErrorPart;
+    bool Kept; // the named entry is still there afterwards
+};
+
+const HostileCase kHostile[] = {
+    // Opening a FIFO to read waits for a writer: it must be refused without a wait.
+    {"fifo", Named::Fifo, "keine gewöhnliche Datei", true},
+    {"symlinkToOwnPicture", Named::LinkToOwnPicture, "symbolische Verknüpfung", true},
+    {"otherUsersPicture", Named::OtherUsersPicture, "anderen Benutzer", true},
+    {"dotDotPath", Named::DotDotPath, "kein eindeutiger absoluter Pfad", true},
+    {"encodedDotDotPath", Named::EncodedDotDotPath, "kein eindeutiger absoluter Pfad", true},
+    {"relativePath", Named::RelativePath, "kein eindeutiger absoluter Pfad", true},
+    // The user's own files are the portal's, removed even where they cannot be read.
+    {"unreadableOwnFile", Named::UnreadableOwnFile, "konnte nicht gelesen werden", false},
+    {"garbageOwnFile", Named::GarbageOwnFile, "konnte nicht gelesen werden", false},
+    {"answerFromAnotherClient", Named::OwnPictureFromAnotherClient, "nicht innerhalb", true},
+};
+
+class PortalHostileFileTest : public PortalCaptureTest,
+                              public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(PortalHostileFileTest, refusedWithAMessageAndNothingOfOthersRemoved) {
+    const HostileCase& c = GetParam();
+    if (c.What == Named::OtherUsersPicture && geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file owned by another user";
+    const TestUser user = UnprivilegedUser();
+    const auto own = [&](const QString& path) {
+        return lchown(QFile::encodeName(path).constData(), user.Uid, user.Gid) == 0;
+    };
+    // The pictures folder is the user's, as /tmp or ~/Pictures would be: a
+    // wrong removal there would succeed.
+    ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0711), 0);
+    ASSERT_TRUE(own(PictureDir()));
+    const QString ownPicture = PictureDir() + QStringLiteral("/own.png");
+    ASSERT_TRUE(Numbered(kWidth, kHeight).save(ownPicture));
+    ASSERT_TRUE(own(ownPicture));
+    const QByteArray ownBytes = ReadFile(ownPicture);
+
+    QString named = PictureDir() + QStringLiteral("/named.png");
+    QString uri = QUrl::fromLocalFile(named).toString();
+    const char* mode = "uri";
+    switch (c.What) {
+    case Named::Fifo:
+        ASSERT_EQ(mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+        ASSERT_TRUE(own(named));
+        break;
+    case Named::LinkToOwnPicture:
+        ASSERT_TRUE(QFile::link(ownPicture, named));
+        ASSERT_TRUE(own(named));
+        break;
+    case Named::OtherUsersPicture: // root's, in the user's folder
+        ASSERT_TRUE(Numbered(kWidth, kHeight).save(named));
+        break;
+    case Named::DotDotPath:
+        named = ownPicture;
+        uri = QStringLiteral("file://") + PictureDir() + QStringLiteral("/../pictures/own.png");
+        break;
+    case Named::EncodedDotDotPath:
+        named = ownPicture;
+        uri = QStringLiteral("file://") + PictureDir() + QStringLiteral("/%2E%2E/pictures/own.png");
+        break;
+    case Named::RelativePath:
+        named = ownPicture;
+        uri = QStringLiteral("file:own.png");
+        break;
+    case Named::UnreadableOwnFile:
+        ASSERT_TRUE(Numbered(kWidth, kHeight).save(named));
+        ASSERT_TRUE(own(named));
+        ASSERT_EQ(chmod(QFile::encodeName(named).constData(), 0), 0);
+        break;
+    case Named::GarbageOwnFile: {
+        QFile f(named);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no picture here\n");
+        f.close();
+        ASSERT_TRUE(own(named));
+        break;
+    }
+    case Named::OwnPictureFromAnotherClient:
+        named = ownPicture;
+        mode = "spoofedonly";
+        break;
+    }
+    if (QByteArray(mode) == "uri")
+        StartPortal(mode, uri);
+    else
+        StartPortal(mode, {}, uri);
+
+    PortalScreenCapture capture(*connection_, 3000);
+    QString error;
+    bool grabbed = true;
+    {
+        AsUser asUser(user);
+        ASSERT_FALSE(asUser.Failed()) << "cannot become uid " << user.Uid;
+        grabbed = capture.Grab(Screen(), error);
+    }
+    EXPECT_FALSE(grabbed);
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.ErrorPart))) << error.toStdString();
+    TBitmap earlier;
+    earlier.SetSize(3, 2);
+    earlier.Fill(0xff123456u);
+    capture.CopyTo(earlier);
+    EXPECT_EQ(earlier.Width(), 3);
+    EXPECT_EQ(earlier.PixelAt(1, 1), 0xff123456u);
+    EXPECT_EQ(Exists(named), c.Kept);
+    EXPECT_TRUE(ReadFile(ownPicture) == ownBytes) << "the user's own picture was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PortalHostileFileTest, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Three 5K screens side by side: 177 MB of pixels, more than Qt lets a picture
+// take by default.
+TEST_F(PortalCaptureTest, desktopOfThreeFiveKScreensFreezes) {
+    constexpr int w = 15360, h = 2880;
+    QImage wide(w, h, QImage::Format_RGB32);
+    wide.fill(qRgb(20, 120, 220));
+    wide.setPixel(0, 0, qRgb(255, 0, 0));
+    wide.setPixel(w - 1, h - 1, qRgb(0, 255, 0));
+    wide.setPixel(w / 2, h / 2, qRgb(255, 255, 0));
+    const QString path = dir_.path() + QStringLiteral("/wide.png");
+    ASSERT_TRUE(wide.save(path));
+    wide = QImage();
+    StartPortal("good", path);
+    ScreenMetrics screen;
+    screen.Width = screen.LogicalWidth = w;
+    screen.Height = screen.LogicalHeight = h;
+    PortalScreenCapture capture(*connection_, 10000);
+    QString error;
+    ASSERT_TRUE(capture.Grab(screen, error)) << error.toStdString();
+    TBitmap picture;
+    capture.CopyTo(picture);
+    ASSERT_EQ(picture.Width(), w);
+    ASSERT_EQ(picture.Height(), h);
+    EXPECT_EQ(picture.PixelAt(0, 0) & 0xffffff, 0xff0000u);
+    EXPECT_EQ(picture.PixelAt(w - 1, h - 1) & 0xffffff, 0x00ff00u);
+    EXPECT_EQ(picture.PixelAt(w / 2, h / 2) & 0xffffff, 0xffff00u);
+    EXPECT_EQ(picture.PixelAt(1, 0) & 0xffffff, 0x1478dcu);
+    EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
+
+struct LimitCase {
+    const char* Name;
+    QSize Desktop; // in device pixels, as Qt reports them
+    QSize Picture;
+    bool Fits;
+};
+
+const LimitCase kLimits[] = {
+    {"threeFiveKScreens", {15360, 2880}, {15360, 2880}, true},
+    // Qt's wayland platform reports the ratio 2: the picture is the desktop.
+    {"eightKAtScale2Native", {7680, 4320}, {7680, 4320}, true},
+    // XWayland reports 1 on a doubled output: the picture is twice as wide and high.
+    {"eightKAtScale2XWayland", {3840, 2160}, {7680, 4320}, true},
+    {"smallDesktopAtScale3XWayland", {1280, 720}, {3840, 2160}, true},
+    {"bombOnASmallDesktop", {1280, 800}, {30000, 30000}, false},
+    {"bombOnAWideDesktop", {15360, 2880}, {100000, 100000}, false},
+    {"hugeDesktopSizeDoesNotOverflow", {2147483647, 2147483647}, {1920, 1080}, true},
+};
+
+class PortalPictureLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(PortalPictureLimitTest, desktopPicturesFitAndBombsDoNot) {
+    const LimitCase& c = GetParam();
+    const qint64 pictureBytes = qint64(c.Picture.width()) * c.Picture.height() * 4;
+    EXPECT_EQ(pictureBytes <= PortalPictureByteLimit(c.Desktop), c.Fits)
+        << PortalPictureByteLimit(c.Desktop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PortalPictureLimitTest, ::testing::ValuesIn(kLimits),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+QByteArray PngOf(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(DecodePortalPicture, keepsToItsLimit) {
+    QImage square(1024, 1024, QImage::Format_RGB32); // 4 MB of pixels
+    square.fill(qRgb(1, 2, 3));
+    const QByteArray png = PngOf(square);
+    QString error;
+    const QImage within = DecodePortalPicture(png, 8 << 20, QStringLiteral("a.png"), error);
+    EXPECT_EQ(within.size(), square.size()) << error.toStdString();
+    error.clear();
+    EXPECT_TRUE(DecodePortalPicture(png, 2 << 20, QStringLiteral("a.png"), error).isNull());
+    EXPECT_EQ(error, QStringLiteral("Das Bildschirmfoto a.png ist zu groß für diesen Bildschirm "
+                                    "und wurde nicht gelesen."));
+    error.clear();
+    EXPECT_TRUE(
+        DecodePortalPicture("no picture", 8 << 20, QStringLiteral("b.png"), error).isNull());
+    EXPECT_EQ(error, QStringLiteral("Das Bildschirmfoto b.png konnte nicht gelesen werden."));
 }
 
 } // namespace
