@@ -10,9 +10,9 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(number_text settings_mapping settings_ini encoders)
+[ ${#targets[@]} -gt 0 ] || targets=(number_text settings_mapping settings_ini encoders portal_picture)
 
-# Seconds for each target in the bounded run (about 80 s in all): the slow ones,
+# Seconds for each target in the bounded run (about 100 s in all): the slow ones,
 # which encode and decode pictures or go through a file, get more.
 default_seconds() {
     case "$1" in
@@ -20,6 +20,7 @@ default_seconds() {
     settings_mapping) echo 10 ;;
     settings_ini) echo 20 ;;
     encoders) echo 30 ;;
+    portal_picture) echo 20 ;;
     esac
 }
 
