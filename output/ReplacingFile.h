@@ -12,17 +12,25 @@ namespace markora {
 // error) never leaves a truncated file and never destroys the file that was
 // there. Without Commit the temporary file is removed again. The new file takes
 // the permission bits of the file it replaces, and its owner and group where the
-// process may set them.
+// process may set them; it is never readable by more people in between.
 //
-// Where no file can be made in the folder (no write access to it) but the
-// existing target may be written, the file is rewritten in place instead, as a
-// plain save would: the whole content is kept in memory and the target is
-// truncated and written only at Commit, so an encoder error still leaves it
-// untouched; a write that fails then is reported as well.
+// A file the user may not write is refused, even where the folder would let it
+// be replaced, and so is a symbolic link that someone else planted in a shared
+// sticky folder such as /tmp (other links are followed, the file they lead to
+// is replaced).
+//
+// Where the folder refuses new files for lack of permission but the existing
+// target may be written, the file is rewritten in place instead, as a plain save
+// would: the whole content is kept in memory, and only at Commit, once the space
+// for all of it is reserved, is the target overwritten and cut to the new length,
+// so an encoder error or a full disk still leaves it untouched; a write that
+// fails after that is reported as well. Any other reason the folder refuses a
+// new file (a full disk, no free inodes) is reported, never worked around.
 //
 // Errors are ExportError with the platform texts the user knows:
 // "Datei <full name> kann nicht erstellt werden" when the file cannot be created
-// or put in place, "Stream-Write-Fehler" when writing stops short.
+// or put in place, "Stream-Write-Fehler" when writing stops short or the new
+// content would not fit.
 class ReplacingFile final : public ByteSink {
   public:
     explicit ReplacingFile(const std::string& fileName);

@@ -10,14 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <iterator>
+#include <optional>
+#include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,6 +85,77 @@ std::string ReadAll(const fs::path& path) {
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Bytes that are not a picture, so a file left unchanged is told from any new one.
+std::string OldContent(std::size_t size) {
+    std::string text(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return text;
+}
+
+std::string Encoded(const PixelView& picture, PictureFormat format) {
+    VectorSink whole;
+    WritePicture(picture, format, whole);
+    return std::string(whole.Bytes.begin(), whole.Bytes.end());
+}
+
+struct User {
+    uid_t Uid;
+    gid_t Gid;
+};
+
+// The user who saves: "nobody" when the tests run as root, since root passes the
+// permission checks an ordinary user meets; else whoever runs the tests.
+User Saver() {
+    if (geteuid() != 0) return {geteuid(), getegid()};
+    const struct passwd* nobody = getpwnam("nobody");
+    return nobody ? User{nobody->pw_uid, nobody->pw_gid} : User{65534, 65534};
+}
+
+// A second user beside the saver, for neighbours and planted links. Root may take
+// an id that has no entry in the user table; only root can, so tests that need
+// one run only as root, as they do in CI.
+User Neighbour() {
+    const User saver = Saver();
+    return {saver.Uid - 1, saver.Gid - 1};
+}
+
+bool BecomeUser(User user) {
+    if (geteuid() != 0) return geteuid() == user.Uid;
+    return setgroups(0, nullptr) == 0 && setgid(user.Gid) == 0 && setuid(user.Uid) == 0;
+}
+
+// Runs work in a child process that has become user, and hands back the text of
+// the ExportError it raised (empty when none), or nothing when the child failed.
+std::optional<std::string> RunAs(User user, const std::function<void()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        close(fds[0]);
+        if (!BecomeUser(user)) _exit(3);
+        std::string text;
+        try {
+            work();
+        } catch (const ExportError& e) {
+            text = e.what();
+        }
+        const ssize_t n = write(fds[1], text.data(), text.size());
+        _exit(n == ssize_t(text.size()) ? 0 : 5);
+    }
+    close(fds[1]);
+    std::string text;
+    char chunk[512];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
 }
 
 class Folder : public ::testing::Test {
@@ -302,84 +380,56 @@ TEST_F(Folder, ReplacedFileKeepsItsOwner) {
 struct UserSaveCase {
     const char* Name;
     mode_t FolderMode;
-    int FileMode;       // -1: no file there before
-    rlim_t FileSizeCap; // 0: none; else write() stops short beyond it
-    bool Saved;         // else refused: the old file (or none) stays
-    const char* Error;  // "create", "write" or ""
+    int FileMode;             // -1: no file there before
+    rlim_t FileSizeCap;       // 0: none; else write() stops short beyond it
+    bool Saved;               // else refused: the old file (or none) stays
+    const char* Error;        // "create", "write" or ""
+    bool RootOwned = false;   // the old file belongs to root, not to the user
+    std::size_t OldBytes = 3; // size of the old file
 };
 
 class UserSave : public Folder, public ::testing::WithParamInterface<UserSaveCase> {};
 
 TEST_P(UserSave, FolderAndFilePermissionsDecide) {
     const UserSaveCase& c = GetParam();
+    if (c.RootOwned && geteuid() != 0) GTEST_SKIP() << "only root can make a file root's";
     const fs::path target = dir_ / "Shot.bmp";
     const TestPicture picture = NoisePicture(300, 300); // about 270 KB as BMP
-    uid_t uid = geteuid();
-    gid_t gid = getegid();
-    if (uid == 0) {
-        const struct passwd* nobody = getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr);
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
-    }
-    ASSERT_EQ(chown(dir_.c_str(), uid, gid), 0);
+    const User user = Saver();
+    const std::string old = OldContent(c.OldBytes);
+    ASSERT_EQ(chown(dir_.c_str(), user.Uid, user.Gid), 0);
     if (c.FileMode >= 0) {
-        WriteText(target, "old");
-        ASSERT_EQ(chown(target.c_str(), uid, gid), 0);
+        WriteText(target, old);
+        const uid_t owner = c.RootOwned ? 0 : user.Uid;
+        ASSERT_EQ(chown(target.c_str(), owner, c.RootOwned ? 0 : user.Gid), 0);
         ASSERT_EQ(chmod(target.c_str(), mode_t(c.FileMode)), 0);
     }
     ASSERT_EQ(chmod(dir_.c_str(), c.FolderMode), 0);
 
-    // The save runs in a child that has dropped to the user; it reports the
-    // error text it met (empty when none) through a pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
-            _exit(3);
+    const auto text = RunAs(user, [&] {
         if (c.FileSizeCap) {
             std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit cap = {c.FileSizeCap, c.FileSizeCap};
             if (setrlimit(RLIMIT_FSIZE, &cap) != 0) _exit(4);
         }
-        std::string text;
-        try {
-            WritePictureFile(picture.View(), target.string());
-        } catch (const ExportError& e) {
-            text = e.what();
-        }
-        const ssize_t n = write(fds[1], text.data(), text.size());
-        _exit(n == ssize_t(text.size()) ? 0 : 5);
-    }
-    close(fds[1]);
-    std::string text;
-    char chunk[512];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        WritePictureFile(picture.View(), target.string());
+    });
     chmod(dir_.c_str(), 0700);
+    ASSERT_TRUE(text.has_value()) << "the save as the user did not run";
 
     const std::string expected = std::string(c.Error) == "create"  ? CreateError(target)
                                  : std::string(c.Error) == "write" ? "Stream-Write-Fehler"
                                                                    : "";
-    EXPECT_EQ(text, expected);
+    EXPECT_EQ(*text, expected);
     if (c.Saved) {
-        VectorSink whole;
-        WritePicture(picture.View(), PictureFormat::Bmp, whole);
-        EXPECT_TRUE(ReadAll(target) == std::string(whole.Bytes.begin(), whole.Bytes.end()))
+        EXPECT_TRUE(ReadAll(target) == Encoded(picture.View(), PictureFormat::Bmp))
             << "the file holds the new picture, and only it";
         struct stat st;
         ASSERT_EQ(stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode_t(c.FileMode));
-        EXPECT_EQ(st.st_uid, uid);
-    } else if (c.FileMode >= 0 && std::string(c.Error) != "write") {
-        EXPECT_EQ(ReadAll(target), "old");
+        EXPECT_EQ(st.st_uid, user.Uid);
+    } else if (c.FileMode >= 0) {
+        EXPECT_TRUE(ReadAll(target) == old) << "the old file is left as it was";
     }
     // no temporary file is left behind, and nothing appears where nothing was
     EXPECT_EQ(Entries(dir_),
@@ -388,16 +438,269 @@ TEST_P(UserSave, FolderAndFilePermissionsDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UserSave,
-    ::testing::Values(UserSaveCase{"privateFileKeepsItsMode", 0755, 0640, 0, true, ""},
-                      // Where no new file can be made beside it, the file is written in place.
-                      UserSaveCase{"readOnlyFolderWritableFile", 0555, 0644, 0, true, ""},
-                      UserSaveCase{"readOnlyFolderPrivateFile", 0555, 0600, 0, true, ""},
-                      UserSaveCase{"readOnlyFolderReadOnlyFile", 0555, 0444, 0, false, "create"},
-                      UserSaveCase{"readOnlyFolderNoFile", 0555, -1, 0, false, "create"},
-                      // Writing in place can still stop short; that is reported, not hidden.
-                      UserSaveCase{"inPlaceWriteStoppingShort", 0555, 0644, 64 * 1024, false,
-                                   "write"}),
+    ::testing::Values(
+        UserSaveCase{"privateFileKeepsItsMode", 0755, 0640, 0, true, ""},
+        // Where no new file can be made beside it, the file is written in place.
+        UserSaveCase{"readOnlyFolderWritableFile", 0555, 0644, 0, true, ""},
+        UserSaveCase{"readOnlyFolderPrivateFile", 0555, 0600, 0, true, ""},
+        UserSaveCase{"readOnlyFolderReadOnlyFile", 0555, 0444, 0, false, "create"},
+        UserSaveCase{"readOnlyFolderNoFile", 0555, -1, 0, false, "create"},
+        // An old file longer than the new picture leaves no tail behind it.
+        UserSaveCase{"readOnlyFolderLongerFile", 0555, 0644, 0, true, "", false, 400 * 1024},
+        // Writing in place stops short of the file size limit: that is
+        // seen before a byte changes, and reported.
+        UserSaveCase{"inPlaceWriteStoppingShort", 0555, 0644, 64 * 1024, false, "write"},
+        // The folder would let the rename replace them; the files say no.
+        UserSaveCase{"writableFolderReadOnlyFile", 0755, 0444, 0, false, "create"},
+        UserSaveCase{"writableFolderRootsFile", 0755, 0644, 0, false, "create", true}),
     [](const ::testing::TestParamInfo<UserSaveCase>& info) {
+        return std::string(info.param.Name);
+    });
+
+// A full disk of the user's own, as a tiny tmpfs: whether the new file goes
+// beside the old one or, in a read-only folder, over it in place, a save that
+// cannot fit reports it and leaves the old file as it was, byte for byte.
+struct FullDiskCase {
+    const char* Name;
+    const char* MountOptions;
+    mode_t FolderMode;
+    bool FillUp;       // leave less room than the new file needs
+    const char* Error; // "create" or "write"
+};
+
+class FullDisk : public Folder, public ::testing::WithParamInterface<FullDiskCase> {
+  protected:
+    void TearDown() override {
+        if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+        Folder::TearDown();
+    }
+    fs::path disk_;
+    bool mounted_ = false;
+};
+
+TEST_P(FullDisk, OldFileStaysByteForByte) {
+    const FullDiskCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const User user = Saver();
+    disk_ = dir_ / "disk";
+    fs::create_directory(disk_);
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const std::string options = std::string(c.MountOptions) +
+                                ",mode=0755,uid=" + std::to_string(user.Uid) +
+                                ",gid=" + std::to_string(user.Gid);
+    ASSERT_EQ(mount("tmpfs", disk_.c_str(), "tmpfs", 0, options.c_str()), 0);
+    mounted_ = true;
+
+    const fs::path target = disk_ / "Shot.png";
+    const std::string old = OldContent(8 * 1024);
+    WriteText(target, old);
+    ASSERT_EQ(chown(target.c_str(), user.Uid, user.Gid), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    std::vector<std::string> entries{"Shot.png"};
+    if (c.FillUp) {
+        // tmpfs keeps nothing back for root: fill it to the last page, then give
+        // back a little, far less than the picture needs.
+        const int fd = open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        off_t written = 0;
+        for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;)
+            written += n;
+        ASSERT_EQ(errno, ENOSPC);
+        ASSERT_EQ(ftruncate(fd, written - 32 * 1024), 0);
+        close(fd);
+        entries.push_back("filler");
+    }
+    ASSERT_EQ(chmod(disk_.c_str(), c.FolderMode), 0);
+
+    const TestPicture big = NoisePicture(300, 300); // noise does not compress: about 270 KB
+    const auto text = RunAs(user, [&] { WritePictureFile(big.View(), target.string()); });
+    ASSERT_TRUE(text.has_value()) << "the save as the user did not run";
+    EXPECT_EQ(*text,
+              std::string(c.Error) == "create" ? CreateError(target) : "Stream-Write-Fehler");
+    EXPECT_TRUE(ReadAll(target) == old) << "the old file is left as it was";
+    EXPECT_EQ(Entries(disk_), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FullDisk,
+    ::testing::Values(FullDiskCase{"newFileBesideTheOld", "size=512k", 0755, true, "write"},
+                      FullDiskCase{"inPlaceInReadOnlyFolder", "size=512k", 0555, true, "write"},
+                      // The root folder and the old file take both inodes: the new
+                      // file cannot be made, and that is no reason to write in place.
+                      FullDiskCase{"noFreeInodes", "size=1m,nr_inodes=2", 0755, false, "create"}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) {
+        return std::string(info.param.Name);
+    });
+
+// Another user watches the folder of a private file and opens every new file the
+// moment it appears. The watcher runs at real-time priority on the saver's CPU,
+// so the kernel switches to it as soon as the temporary file is made, before the
+// saver can narrow a mode it gave too wide; where real-time priority is not
+// allowed, it only races for it.
+TEST_F(Folder, PrivateFileIsNeverReadableByANeighbourWhileReplaced) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root to become";
+    constexpr int kSaves = 30;
+    const User saver = Saver();
+    const User neighbour = Neighbour();
+    ASSERT_EQ(chown(dir_.c_str(), saver.Uid, saver.Gid), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const fs::path target = dir_ / "Shot.png";
+    WriteText(target, "secret");
+    ASSERT_EQ(chown(target.c_str(), saver.Uid, saver.Gid), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    int ready[2], stop[2], counts[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    ASSERT_EQ(pipe(counts), 0);
+    const pid_t watcher = fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+        close(ready[0]);
+        close(stop[1]);
+        close(counts[0]);
+        sched_setaffinity(0, sizeof one, &one);
+        const struct sched_param realTime = {1};
+        sched_setscheduler(0, SCHED_FIFO, &realTime);
+        if (!BecomeUser(neighbour)) _exit(3);
+        const int in = inotify_init1(IN_CLOEXEC);
+        if (in < 0 || inotify_add_watch(in, dir_.c_str(), IN_CREATE) < 0) _exit(4);
+        if (write(ready[1], "r", 1) != 1) _exit(5);
+        int seen = 0, opened = 0;
+        alignas(struct inotify_event) char events[64 * 1024];
+        for (;;) {
+            struct pollfd fds[2] = {{in, POLLIN, 0}, {stop[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) continue;
+            if (fds[0].revents & POLLIN) {
+                const ssize_t n = read(in, events, sizeof events);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+                    at += ssize_t(sizeof(struct inotify_event) + event->len);
+                    if (event->len == 0) continue;
+                    ++seen;
+                    const int fd = open((dir_ / event->name).c_str(), O_RDONLY | O_NONBLOCK);
+                    if (fd >= 0) {
+                        ++opened;
+                        close(fd);
+                    }
+                }
+                continue; // every event queued before the stop is counted
+            }
+            if (fds[1].revents) break;
+        }
+        const int result[2] = {seen, opened};
+        _exit(write(counts[1], result, sizeof result) == sizeof result ? 0 : 6);
+    }
+    close(ready[1]);
+    close(stop[0]);
+    close(counts[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the watcher did not start";
+    close(ready[0]);
+
+    const TestPicture picture = NoisePicture(100, 100);
+    const auto text = RunAs(saver, [&] {
+        sched_setaffinity(0, sizeof one, &one);
+        for (int i = 0; i < kSaves; ++i)
+            WritePictureFile(picture.View(), target.string());
+    });
+    close(stop[1]);
+    int result[2] = {0, 0};
+    const ssize_t got = read(counts[0], result, sizeof result);
+    close(counts[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "watcher status " << status;
+    ASSERT_EQ(got, ssize_t(sizeof result));
+
+    ASSERT_TRUE(text.has_value()) << "the saves as the user did not run";
+    EXPECT_EQ(*text, "");
+    EXPECT_EQ(result[0], kSaves) << "one temporary file seen per save";
+    EXPECT_EQ(result[1], 0) << "temporary files the neighbour could open";
+    EXPECT_TRUE(ReadAll(target) == Encoded(picture.View(), PictureFormat::Png));
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A name in a shared sticky folder such as /tmp that is a link to the user's own
+// file: followed where the kernel's protected-symlinks rule would follow it (the
+// user's own link, or the folder owner's), refused where a neighbour planted it.
+enum class Who { Root, Saver, Neighbour };
+
+struct PlantedLinkCase {
+    const char* Name;
+    Who FolderOwner;
+    std::vector<Who> Links; // the owner of each link on the way to the file
+    bool Followed;
+};
+
+class PlantedLink : public Folder, public ::testing::WithParamInterface<PlantedLinkCase> {};
+
+TEST_P(PlantedLink, FollowedOnlyWhereTheKernelWould) {
+    const PlantedLinkCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+    const User saver = Saver();
+    const auto idOf = [&](Who who) {
+        return who == Who::Root ? User{0, 0} : who == Who::Saver ? saver : Neighbour();
+    };
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const fs::path home = dir_ / "home";
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(home);
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(home.c_str(), saver.Uid, saver.Gid), 0);
+    const User folderOwner = idOf(c.FolderOwner);
+    ASSERT_EQ(chown(shared.c_str(), folderOwner.Uid, folderOwner.Gid), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const fs::path victim = home / "Shot.png";
+    WriteText(victim, "old");
+    ASSERT_EQ(chown(victim.c_str(), saver.Uid, saver.Gid), 0);
+    ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+
+    // shot.png -> hop1.png -> ... -> the victim, each link of its owner
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < c.Links.size(); ++i) {
+        names.push_back(i == 0 ? "shot.png" : "hop" + std::to_string(i) + ".png");
+        const fs::path link = shared / names.back();
+        const fs::path next =
+            i + 1 < c.Links.size() ? shared / ("hop" + std::to_string(i + 1) + ".png") : victim;
+        fs::create_symlink(next, link);
+        const User owner = idOf(c.Links[i]);
+        ASSERT_EQ(lchown(link.c_str(), owner.Uid, owner.Gid), 0);
+    }
+    std::sort(names.begin(), names.end());
+
+    const auto text =
+        RunAs(saver, [&] { WritePictureFile(picture_.View(), (shared / "shot.png").string()); });
+    ASSERT_TRUE(text.has_value()) << "the save as the user did not run";
+    if (c.Followed) {
+        EXPECT_EQ(*text, "");
+        EXPECT_TRUE(ReadAll(victim) == Encoded(picture_.View(), PictureFormat::Png));
+    } else {
+        EXPECT_EQ(*text, CreateError(shared / "shot.png"));
+        EXPECT_TRUE(ReadAll(victim) == "old") << "the file the link leads to is left alone";
+    }
+    // the links stay links, and no temporary file is left on either side
+    EXPECT_EQ(Entries(shared), names);
+    EXPECT_EQ(Entries(home), std::vector<std::string>{"Shot.png"});
+    EXPECT_TRUE(fs::is_symlink(shared / "shot.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlantedLink,
+    ::testing::Values(
+        PlantedLinkCase{"neighboursLinkRefused", Who::Root, {Who::Neighbour}, false},
+        PlantedLinkCase{"ownLinkFollowed", Who::Root, {Who::Saver}, true},
+        PlantedLinkCase{"folderOwnersLinkFollowed", Who::Neighbour, {Who::Neighbour}, true},
+        // Every hop is judged, not only the name the user chose.
+        PlantedLinkCase{
+            "neighboursLinkBehindOwnLinkRefused", Who::Root, {Who::Saver, Who::Neighbour}, false}),
+    [](const ::testing::TestParamInfo<PlantedLinkCase>& info) {
         return std::string(info.param.Name);
     });
 
