@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -149,6 +151,49 @@ TEST_F(Listener, DropsWhatIsNotTheCommand) {
     }
     EXPECT_EQ(commands, 0);
     EXPECT_EQ(Send(), SendResult::Taken) << "still listening after bad messages";
+    EXPECT_EQ(commands, 1);
+}
+
+// How many bytes a client that never closes its side gets written before its
+// writes fail; -1 when they still succeed after `limit` bytes.
+long long FloodUntilCut(const QString& path, long long limit) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -2;
+    }
+    // A small send buffer keeps what the kernel takes in for a reader that
+    // reads no more far below the limit.
+    const int bufferBytes = 16 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+    const QByteArray chunk(4096, 'x');
+    long long written = 0;
+    while (written < limit) {
+        const ssize_t n = ::send(fd, chunk.constData(), std::size_t(chunk.size()), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += n;
+    }
+    ::close(fd);
+    return written < limit ? written : -1;
+}
+
+// Without the limit the instance would read on until the connection's lifetime
+// ends: megabytes in that time, where with it the writes fail after the bytes
+// the socket buffers hold.
+TEST_F(Listener, AClientSendingPastTheLimitIsCutOff) {
+    StartListening();
+    constexpr long long kFarPastTheLimit = 8 << 20;
+    const long long written = Serve(
+        std::async(std::launch::async, [&] { return FloodUntilCut(path, kFarPastTheLimit); }));
+    EXPECT_NE(written, -2) << "no connection";
+    EXPECT_NE(written, -1) << "still connected after " << kFarPastTheLimit << " bytes";
+    EXPECT_EQ(commands, 0);
+    EXPECT_EQ(Send(), SendResult::Taken) << "still serving others";
     EXPECT_EQ(commands, 1);
 }
 
