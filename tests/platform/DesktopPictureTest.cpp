@@ -91,6 +91,16 @@ const MappingCase kMappings[] = {
      true,
      {0, 800, 1280, 800},
      false},
+    // The same at sway's 1.5, whose picture is two rows short of the doubled
+    // desktop: each axis has its own scale, so the top edge lies at row
+    // 800 * 3198 / 1600 = 1599, not at 800 * 2560 / 1280 = 1600.
+    {"primaryBelowAnotherRoundedHeight",
+     {2560, 3198},
+     {0, -800, 1280, 1600},
+     Screen(0, 0, 1280, 800, 2),
+     true,
+     {0, 1599, 2560, 1599},
+     false},
     // back ends that return only one screen
     {"onlyThePrimaryReturned",
      {1920, 1080},
