@@ -1,5 +1,10 @@
 #include "platform/ScreenChoice.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -132,6 +137,40 @@ TEST(TopRightPlace, ScreenCornerLessTheWindowsWidth) {
     // Logical pixels: a screen scaled by 2 at 1280,0 is 640 wide.
     EXPECT_EQ(TopRightPlace({1280, 1024, 2.0, 1280, 0, 640, 512}, 58), (TPoint{1862, 0}));
     EXPECT_EQ(TopRightPlace({1920, 1080, 1.0, -1920, -200, 1920, 1080}, 52), (TPoint{-52, -200}));
+}
+
+// A 1280 x 800 screen scaled by 1.5 is 853 x 533 logical pixels; its device
+// size is the product rounded, 1280 x 800 (853 * 1.5 = 1279.5), not cut to 1279
+// x 799, which would leave the screen's last column and row out of the capture.
+TEST(MetricsOf, DeviceSizeAtAFractionalRatioIsRounded) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"screens": [{"name": "a", "x": 0, "y": 0, "width": 1280, "height": 800}]})");
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    qputenv("QT_SCALE_FACTOR", "1.5");
+    int argc = 1;
+    char name[] = "test_platform_screens";
+    char* argv[] = {name, nullptr};
+    {
+        QGuiApplication app(argc, argv);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->geometry(), QRect(0, 0, 853, 533));
+        ASSERT_EQ(screen->devicePixelRatio(), 1.5);
+        const ScreenMetrics m = MetricsOf(screen);
+        EXPECT_EQ(m.Width, 1280);
+        EXPECT_EQ(m.Height, 800);
+        EXPECT_EQ(m.LogicalWidth, 853);
+        EXPECT_EQ(m.LogicalHeight, 533);
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+    qputenv("QT_QPA_PLATFORM", platform);
 }
 
 } // namespace
