@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "no Wayland display", "X display"},
         SituationCase{"waylandWithOptions", Make("wayland-egl:foo", "", false, "w", true), nullptr,
                       nullptr},
+        // options name the platform all the same: "xcb:<option>" needs an X display
+        SituationCase{"xcbWithOptionsOnlyWaylandThere",
+                      Make("xcb:nograb", "", false, "wayland-0", true), "no X display", "Wayland"},
         SituationCase{"listFallsBackToX", Make("wayland;xcb", ":0", true, "", false), nullptr,
                       nullptr},
         // platforms without a display report their own trouble, if any
