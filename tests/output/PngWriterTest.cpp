@@ -295,5 +295,57 @@ INSTANTIATE_TEST_SUITE_P(
         PiecesCase{"palette8Bit", {"", PalettePicture(33, 90, 8, 256), 8, 3}, 34 * 4, 2}),
     [](const ::testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.Name); });
 
+// A noise tile of `period` pixels laid row after row across the whole picture:
+// every byte after the first tile recurs 3 * period bytes (give or take a row's
+// filter byte) earlier in the stream, so deflate shrinks the picture to little
+// more than one tile, but only where its window reaches back that far.
+TestPicture TiledNoise(int width, int height, int period) {
+    const TestPicture tile = NoisePicture(period, 1);
+    TestPicture p(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.At(x, y) = tile.At(int((std::int64_t(y) * width + x) % period), 0);
+    return p;
+}
+
+struct PiecesSizeCase {
+    const char* Name;
+    TestPicture Picture;
+};
+
+void PrintTo(const PiecesSizeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class PngPiecesSize : public ::testing::TestWithParam<PiecesSizeCase> {};
+
+// Each piece starts with the last 32 KB before it as dictionary, whatever the
+// row width, so the pieces cost barely more than one stream: without it, or
+// with less, each piece would begin with a whole tile of literals.
+TEST_P(PngPiecesSize, PiecesAreWithinAHalfPercentOfOneStream) {
+    const PiecesSizeCase& c = GetParam();
+    const PngCase png{"", c.Picture, 8, 2};
+    VectorSink sink;
+    WritePng(c.Picture.View(), sink, PngDeflateSplit{std::size_t(1) << 20, 2});
+    const std::vector<std::uint8_t> stream = CheckFileAndRows(png, sink.Bytes);
+    const std::size_t single = ZlibLevel5(png).size();
+    ASSERT_FALSE(stream.empty());
+    EXPECT_FALSE(ZlibLevel5(png) == stream) << "written as one stream, not in pieces";
+    EXPECT_LE(double(stream.size()), double(single) * 1.005)
+        << "pieces " << stream.size() << " bytes, one stream " << single;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngPiecesSize,
+                         ::testing::Values(
+                             // A 4K screen's rows are 11521 bytes: the dictionary needs the end of
+                             // the third row back to reach a tile of 27 KB.
+                             PiecesSizeCase{"screen4KWide", TiledNoise(3840, 400, 9000)},
+                             // Rows of 32 KB or more: the dictionary is the end of the row before.
+                             PiecesSizeCase{"rowsWiderThanTheWindow",
+                                            TiledNoise(11000, 120, 9000)}),
+                         [](const ::testing::TestParamInfo<PiecesSizeCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 } // namespace
 } // namespace markora
