@@ -151,6 +151,27 @@ TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {
     EXPECT_TRUE(SamePixels(surface.Picture(), firstOnly));
 }
 
+// A shape's figure is completed and its anchor dropped when the feedback is
+// taken off for the choice; a stamp keeps its anchor while the button is held.
+// The shape chosen then must not take that point for the start of a figure.
+TEST_F(ToolWindowLogicTest, AShapeChosenMidPressStartsNoFigureFromTheOldAnchor) {
+    logic.SelectTool(kTools[8]); // check mark
+    surface.Img1MouseMove(kNone, 20, 20);
+    surface.Img1MouseDown(mbLeft, kLeft, 20, 20);
+    surface.Img1MouseMove(kLeft, 60, 45);
+    PointerOff();
+    TBitmap stamped;
+    stamped.Assign(surface.Picture());
+    ASSERT_FALSE(SamePixels(stamped, frozen)) << "nothing stamped";
+    cursor = {60, 45};
+    logic.SelectTool(kTools[6]); // the ellipse, by its shortcut: the button is still held
+    surface.Img1MouseMove(kLeft, 70, 50);
+    surface.Img1MouseUp(mbLeft, kNone, 70, 50);
+    PointerOff();
+    EXPECT_TRUE(SamePixels(surface.Picture(), stamped));
+    EXPECT_FALSE(surface.AnchorSet());
+}
+
 // The choices go into the settings the logic was given, by the codes the
 // settings file stores; for a tool that is not the code the surface draws by.
 TEST_F(ToolWindowLogicTest, ChoicesAreKeptByTheirStoredCodes) {
