@@ -14,3 +14,8 @@ markora_qttest(NAME test_settings_printfields
 markora_qttest(NAME test_settings_wiring
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsWiringTest.cpp
   LIBS markora_palette)
+# The stored place on a primary screen right of another, which does not start at x 0.
+add_test(NAME test_settings_wiring_primary_right
+  COMMAND test_settings_wiring storedPlaceOnThePrimaryScreenIsKept)
+set_tests_properties(test_settings_wiring_primary_right PROPERTIES LABELS widget
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/PrimaryRightOfAnother.json")

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +190,20 @@ class SettingsWiringTest : public QObject {
         QCOMPARE(double(later.ObRandEdit()->Value()), 4.5);
         QCOMPARE(double(later.BreiteEdit()->Value()), 10.0);
         QCOMPARE(double(later.HoeheEdit()->Value()), 20.0);
+    }
+
+    // A stored place on the primary screen stays where it was, also on the part
+    // of a primary right of another screen that lies past the primary's width
+    // (test_settings_wiring_primary_right runs this with the primary at 1280,0).
+    void storedPlaceOnThePrimaryScreenIsKept() {
+        const QRect g = QGuiApplication::primaryScreen()->geometry();
+        const QPoint stored(g.x() + g.width() - 200, g.y() + g.height() / 2);
+        WriteIni(QStringLiteral("[General]\nWinPos-Left=%1\nWinPos-Top=%2\n")
+                     .arg(stored.x())
+                     .arg(stored.y())
+                     .toUtf8());
+        Start();
+        QCOMPARE(Tool().pos(), stored);
     }
 
     void unwritableSettingsAreReportedOnceAndTheCloseGoesOn() {
