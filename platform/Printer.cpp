@@ -8,6 +8,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+#include <cmath>
+
 #ifdef MARKORA_HAVE_CUPS
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -99,6 +101,11 @@ void QtPrinter::BeginDoc(const QString& title) {
     if (!HasPrinter()) throw PrintError(kNoPrinterError);
     printer_->setDocName(title);
     printer_->setFullPage(false);
+    // Qt's page layout starts with margins of its own (10 pt) wherever the device
+    // could print; the job places the picture from the paper's edge itself and
+    // needs the origin at the corner of what the device can really reach.
+    const QPageLayout layout = printer_->pageLayout();
+    printer_->setPageMargins(layout.minimumMargins(), layout.units());
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get()))
         throw PrintError("Der Druckauftrag kann nicht gestartet werden");
@@ -108,11 +115,13 @@ void QtPrinter::BeginDoc(const QString& title) {
 PrinterDeviceCaps QtPrinter::DeviceCaps() {
     QPrinter& p = Printer();
     const int dpi = p.resolution();
-    // The painter's origin is the corner of the printable area; its distance from
-    // the paper's corner is the unprintable border.
-    const QRect paint = p.pageLayout().paintRectPixels(dpi);
-    const QRect full = p.pageLayout().fullRectPixels(dpi);
-    return {dpi, dpi, paint.left() - full.left(), paint.top() - full.top()};
+    // The painter's origin is the corner of the printable area, which BeginDoc
+    // made the device's own; its distance from the paper's corner, in the
+    // device's pixels, is the unprintable border.
+    const QRectF paper = p.paperRect(QPrinter::DevicePixel);
+    const QRectF page = p.pageRect(QPrinter::DevicePixel);
+    return {dpi, dpi, static_cast<int>(std::lround(page.left() - paper.left())),
+            static_cast<int>(std::lround(page.top() - paper.top()))};
 }
 
 void QtPrinter::SetMapping(const PageMapping& mapping) {

@@ -9,3 +9,15 @@ foreach(wm openbox none)
       SKIP_RETURN_CODE 77 ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=${wm}")
   endforeach()
 endforeach()
+# Where the page is printed on queues with and without an unprintable border:
+# margins smaller than Qt's own page margins on a queue that prints the whole
+# sheet; on one with a 1 cm border a margin beyond it and one inside it (the
+# picture then starts at the border, 1 cm from the edge).
+add_test(NAME e2e_print_page_edge COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/print_page.sh)
+set_tests_properties(e2e_print_page_edge PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 ENVIRONMENT
+  "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;PRINT_LEFT=0,2;PRINT_TOP=0,3;WANT_LEFT=20;WANT_TOP=30")
+add_test(NAME e2e_print_page_border1cm COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/print_page.sh)
+set_tests_properties(e2e_print_page_border1cm PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 ENVIRONMENT
+  "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;PRINT_QUEUE=border1cm;PRINT_TOP=0,5;WANT_LEFT=250;WANT_TOP=100")

@@ -80,9 +80,19 @@ CONF
     skip "cupsd could not start: $(tail -3 "$CUPS_DIR/cupsd.out" "$CUPS_DIR/log/error_log" 2>/dev/null | tr '\n' ' ')"
 }
 
-# The PDF queue of FACTS, made the default of our scheduler.
+# The PDF queue of FACTS, made the default of our scheduler. Its PPD gives the
+# whole sheet as printable (ImageableArea "0 0 595 842" for A4); with the
+# argument border1cm the queue has an unprintable border of 1 cm (28.35 pt) all
+# round on A4, which cups-pdf leaves blank as a real printer would.
 add_pdf_queue() {
-    lpadmin -p PDF -v cups-pdf:/ -E -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null ||
+    local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+    if [ "${1:-}" = border1cm ]; then
+        sed -e 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "28.35 28.35 566.65 813.65"|' \
+            -e 's|^\*HWMargins: .*|*HWMargins: 28.35 28.35 28.35 28.35|' "$ppd" >"$CUPS_DIR/border1cm.ppd"
+        grep -q '^\*ImageableArea A4/A4: "28.35' "$CUPS_DIR/border1cm.ppd" || fail "no A4 area to change in $ppd"
+        ppd=$CUPS_DIR/border1cm.ppd
+    fi
+    lpadmin -p PDF -v cups-pdf:/ -E -P "$ppd" 2>/dev/null ||
         fail "lpadmin could not add the PDF queue"
     lpadmin -d PDF || fail "lpadmin could not make PDF the default"
 }

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Prints a frozen, annotated screen through the print dialog onto a PDF queue of a
 # private CUPS scheduler, renders the page and measures where the picture landed:
-# left and top margin from the paper's edge, width and height, each within 0.5 mm.
-# The dialog's printer line names the queue and its port.
+# left and top margin from the paper's edge within 0.3 mm, width and height
+# within 0.5 mm. The dialog's printer line names the queue and its port.
+#   PRINT_QUEUE  borderless (default: the whole sheet printable) or border1cm
+#   PRINT_LEFT, PRINT_TOP  margins typed into the dialog ("0,2"); unset keeps 2,5 and 1,8
+#   WANT_LEFT, WANT_TOP    where the picture must start, 0.1 mm from the paper's edge
+PRINT_QUEUE=${PRINT_QUEUE:-borderless}
+WANT_LEFT=${WANT_LEFT:-250}
+WANT_TOP=${WANT_TOP:-180}
 source "$(dirname "$0")/a11y_bus.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/print_lib.sh"
 use_accessibility
 
 start_cups
-add_pdf_queue
+add_pdf_queue "$PRINT_QUEUE"
 start_x
 set_background
 start_markora
@@ -34,6 +40,8 @@ DLG=$(print_dialog_id)
 # 1280 x 800 picture: 12 / 1.6 = 7,5 cm. Enter prints with the text as typed.
 type_into_field "$DLG" 356 44 "12"
 sleep 0.2
+if [ -n "${PRINT_LEFT:-}" ]; then type_into_field "$DLG" 156 44 "$PRINT_LEFT"; sleep 0.2; fi
+if [ -n "${PRINT_TOP:-}" ]; then type_into_field "$DLG" 156 68 "$PRINT_TOP"; sleep 0.2; fi
 mark_before_print
 xdotool key Return
 wait_for "print dialog to close" no_print_dialog
@@ -55,16 +63,18 @@ PAGE=$PAGE.png
 read -r pw ph < <(identify -format '%w %h\n' "$PAGE")
 note "page ${pw} x ${ph} tenths of a millimetre"
 read -r left top width height < <(picture_box "$PAGE")
-# 2,5 / 1,8 cm from the paper's edge, 12,0 x 7,5 cm; 5 tenths = 0.5 mm.
-expect_near "left margin (0.1 mm)" "$left" 250 5
-expect_near "top margin (0.1 mm)" "$top" 180 5
+# From the paper's edge as asked (2,5 / 1,8 cm unless typed), 12,0 x 7,5 cm.
+# Qt's own page margins (10 pt, 3.5 mm) would show as 1.5 mm too far in on a
+# queue without a border, wherever a margin is smaller than 3.5 mm.
+expect_near "left margin (0.1 mm)" "$left" "$WANT_LEFT" 3
+expect_near "top margin (0.1 mm)" "$top" "$WANT_TOP" 3
 expect_near "width (0.1 mm)" "$width" 1200 5
 expect_near "height (0.1 mm)" "$height" 750 5
 
 # The picture itself, the right way round: a screen pixel (x, y) lies at
-# (250 + x * 1200 / 1280, 180 + y * 750 / 800) on the page.
-page_x() { echo $((250 + $1 * 1200 / 1280)); }
-page_y() { echo $((180 + $1 * 750 / 800)); }
+# (left + x * 1200 / 1280, top + y * 750 / 800) on the page.
+page_x() { echo $((WANT_LEFT + $1 * 1200 / 1280)); }
+page_y() { echo $((WANT_TOP + $1 * 750 / 800)); }
 close_colour() {
     local a=$1 b=$2 i d
     for i in 0 2 4; do

@@ -116,6 +116,51 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"noBorder", {600, 600, 0, 0}, 250, 180, 250, 180}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The dialog's fields to the rectangle drawn, relative to the printable area's
+// corner, on printers with and without an unprintable border. A border of 0 must
+// leave the margins as typed; a border wider than a margin puts the picture at
+// the border, at full size.
+struct PlacementCase {
+    const char* name;
+    PrinterDeviceCaps caps;
+    PrintFieldsCm cm;
+    TRect rect;
+};
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, FromThePapersEdgeLessTheBorder) {
+    const PlacementCase& c = GetParam();
+    PrintUnits u = PrintFieldsToUnits(c.cm);
+    CompensatePrinterOffset(c.caps, u.Left, u.Top);
+    EXPECT_EQ(PrintTargetRect(u), c.rect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, PlacementTest,
+    ::testing::Values(
+        // A PDF queue that prints the whole sheet: 2 and 3 mm stay 2 and 3 mm.
+        PlacementCase{"noBorderSmallMargins",
+                      {1200, 1200, 0, 0},
+                      {0.2L, 0.3L, 12, 7.5L},
+                      {20, 30, 1220, 780}},
+        PlacementCase{"noBorderZeroMargins", {1200, 1200, 0, 0}, {0, 0, 16, 9}, {0, 0, 1600, 900}},
+        // 1 cm (28.35 pt) at 1200 dpi is 467 pixels, 98.85 -> 99 tenths.
+        PlacementCase{"border1cmMarginsBeyond",
+                      {1200, 1200, 467, 467},
+                      {2.5L, 1.8L, 12, 7.5L},
+                      {151, 81, 1351, 831}},
+        PlacementCase{"border1cmWiderThanMargins",
+                      {1200, 1200, 467, 467},
+                      {0.5L, 0.2L, 12, 7.5L},
+                      {0, 0, 1200, 750}},
+        // 100 pixels at 600 dpi, 42 tenths: wider than the left margin only.
+        PlacementCase{"borderWiderOnOneSide",
+                      {600, 600, 100, 100},
+                      {0.3L, 1.8L, 16, 12.8L},
+                      {0, 138, 1600, 1418}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PrintTargetRect, SpansWidthAndHeightFromTheCorner) {
     // 2,5 / 1,8 / 16,0 / 12,8 cm on a 600 dpi printer with a 100-pixel border.
     const TRect r = PrintTargetRect({208, 138, 1600, 1280});
