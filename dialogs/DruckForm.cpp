@@ -2,6 +2,7 @@
 
 #include "controls/Buttons2.h"
 #include "controls/NumEd.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -111,6 +112,7 @@ void TDruckForm::FormCreate() {
     setWindowTitle(Text(kGerman.Caption));
     setFixedSize(457, 239);
     setProperty("HelpContext", 100);
+    new ScreenCentring(this, ScreenCentring::When::EveryShowing);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     setFont(font);

@@ -1,6 +1,7 @@
 #include "dialogs/EinstellungenForm.h"
 
 #include "controls/Buttons2.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -81,6 +82,7 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
     // One row (24 pixels) taller for the third of the start and quit options;
     // every control above it keeps its place.
     setFixedSize(457, 269);
+    new ScreenCentring(this, ScreenCentring::When::EveryShowing);
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11); // 8 points at 96 dpi
     setFont(arial);

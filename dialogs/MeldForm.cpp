@@ -1,6 +1,7 @@
 #include "dialogs/MeldForm.h"
 
 #include "controls/ShadLab.h"
+#include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,6 +18,8 @@ TMeldForm::TMeldForm(QWidget* parent)
     setObjectName(QStringLiteral("MeldForm"));
     setWindowTitle(QStringLiteral("Information"));
     setFixedSize(313, 97);
+    // Centred once; later showings keep the place the user may have dragged it to.
+    new ScreenCentring(this, ScreenCentring::When::FirstShowing);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     setFont(font);
@@ -41,16 +44,6 @@ TMeldForm::TMeldForm(QWidget* parent)
     infoLab_->SetWordWrap(false);
     infoLab_->SetFontColor(clBlack);
     infoLab_->SetCaption(QStringLiteral("XXX"));
-}
-
-void TMeldForm::showEvent(QShowEvent* event) {
-    // QDialog centres a window on every showing that was not placed explicitly.
-    // Centred once, later showings keep the place the user may have dragged it to.
-    QDialog::showEvent(event);
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        setAttribute(Qt::WA_Moved, true);
-    }
 }
 
 void TMeldForm::ShowMessageText(const QString& text) {

@@ -20,12 +20,8 @@ class TMeldForm : public QDialog {
     // message loop with its work. A visible window only gets the new text.
     void ShowMessageText(const QString& text);
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     TShadowLabel* infoLab_ = nullptr;
-    bool shownBefore_ = false;
 };
 
 } // namespace markora
