@@ -1,9 +1,9 @@
 #include "dialogs/Info.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace markora {
 
@@ -58,19 +58,78 @@ QString AddressCaption(const QUrl& address) {
 }
 
 QString OpenDocumentFailureText(const QUrl& address) {
-    return address.toDisplayString(QUrl::PreferLocalFile) +
-           QStringLiteral(" kann nicht geöffnet werden. Sie benötigen einen Internet-Browser "
-                          "(z.B. Internet Explorer) um dieses Dokument anzusehen.");
+    const QString name = address.isLocalFile() ? QStringLiteral("file://") + address.toLocalFile()
+                                               : address.toDisplayString();
+    return name + QStringLiteral(" kann nicht geöffnet werden. Sie benötigen einen "
+                                 "Internet-Browser (z.B. Internet Explorer) um dieses "
+                                 "Dokument anzusehen.");
 }
 
-bool OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay& showError) {
-    if (open && open(address)) return true;
-    if (showError) showError(OpenDocumentFailureText(address));
-    return false;
+void OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay& showError) {
+    auto report = [address, showError] {
+        if (showError) showError(OpenDocumentFailureText(address));
+    };
+    if (!open) {
+        report();
+        return;
+    }
+    open(address, std::move(report));
 }
 
-bool OpenWithDesktop(const QUrl& address) {
-    return QDesktopServices::openUrl(address);
+namespace {
+
+// One run of the opener. It may run as long as the browser it starts, so it is
+// never waited for; it deletes itself when it has ended.
+class OpenerRun final : public QProcess {
+  public:
+    OpenerRun(QObject* owner, std::function<void()> failed)
+        : QProcess(owner), failed_(std::move(failed)) {
+        // The opener and the browser it starts write to the program's own output
+        // and read nothing; pipes of ours would break under a browser that
+        // outlives this object.
+        setProcessChannelMode(QProcess::ForwardedChannels);
+        setStandardInputFile(QProcess::nullDevice());
+        connect(this, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+            Ended(status == QProcess::NormalExit && code == 0);
+        });
+        connect(this, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            // A crash or a lost pipe is followed by finished; only a failed start
+            // is not.
+            if (error == QProcess::FailedToStart) Ended(false);
+        });
+    }
+
+    ~OpenerRun() override {
+        // The program ends before the opener: it is ended with it (Qt kills a
+        // process whose object goes), but that is no failure to report.
+        disconnect(this, nullptr, this, nullptr);
+        failed_ = nullptr;
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished();
+        }
+    }
+
+  private:
+    void Ended(bool ok) {
+        if (ended_) return;
+        ended_ = true;
+        // The report may show a modal box; nothing of this object is used after it.
+        const std::function<void()> failed = std::move(failed_);
+        failed_ = nullptr;
+        deleteLater();
+        if (!ok && failed) failed();
+    }
+
+    std::function<void()> failed_;
+    bool ended_ = false;
+};
+
+} // namespace
+
+void OpenWithDesktop(const QUrl& address, QObject* owner, std::function<void()> failed) {
+    auto* run = new OpenerRun(owner, std::move(failed));
+    run->start(QStringLiteral("xdg-open"), {address.toString(QUrl::FullyEncoded)});
 }
 
 } // namespace markora

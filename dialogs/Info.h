@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -35,14 +36,18 @@ const WebAddresses& InfoWebAddresses();
 // trailing "/" ("https://www.example.org/x/?a=1" shows "www.example.org/x").
 QString AddressCaption(const QUrl& address);
 
-// Hands a document or web address to the desktop's default opener. Returns
-// false, after telling the user, when the desktop refused it.
-using UrlOpener = std::function<bool(const QUrl&)>;
+// Hands a document or web address to an opener, which returns at once and calls
+// failed later, at most once, when the address could not be opened.
+using UrlOpener = std::function<void(const QUrl& address, std::function<void()> failed)>;
 using ErrorDisplay = std::function<void(const QString& text)>;
-bool OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay& showError);
-// The failure text: the document's name in front of the German explanation.
+// Opens the address; a failure shows OpenDocumentFailureText in showError.
+void OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay& showError);
+// The failure text: the address in front of the German explanation. A file is
+// named "file://" and its path as it is, unescaped, as the user knows it.
 QString OpenDocumentFailureText(const QUrl& address);
-// QDesktopServices::openUrl.
-bool OpenWithDesktop(const QUrl& address);
+// The desktop's opener, xdg-open, started without a shell and not waited for:
+// its exit is awaited on the event loop, and failed runs when it could not be
+// started or ended with an error. The run belongs to owner until it has ended.
+void OpenWithDesktop(const QUrl& address, QObject* owner, std::function<void()> failed);
 
 } // namespace markora

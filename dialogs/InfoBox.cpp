@@ -167,9 +167,13 @@ TInfoBox::TInfoBox(QWidget* parent)
     setObjectName(QStringLiteral("InfoBox"));
     setWindowTitle(QStringLiteral("Info"));
     setFixedSize(412, 547);
+    new ScreenCentring(this, ScreenCentring::When::EveryShowing);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11); // 8 points at 96 dpi
     setFont(font);
+    OpenUrl = [this](const QUrl& address, std::function<void()> failed) {
+        OpenWithDesktop(address, this, std::move(failed));
+    };
     ShowError = [this](const QString& text) {
         ShowErrorMessage(this, QStringLiteral("Fehler"), text);
     };

@@ -28,7 +28,7 @@ class TInfoBox : public QDialog {
     TEinstellungenForm* SettingsDialog = nullptr;
     std::function<void(const PointerAndStartOptions&)> StoreOptions;
     // Opens documents and web addresses; the desktop's opener unless a test hands in its own.
-    UrlOpener OpenUrl = &OpenWithDesktop;
+    UrlOpener OpenUrl;
     // Shows OpenDocument's failure; an error box unless a test hands in its own.
     ErrorDisplay ShowError;
 

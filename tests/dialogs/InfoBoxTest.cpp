@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,9 +23,9 @@ struct Box {
     QStringList errors;
     bool openSucceeds = true;
     Box() {
-        info.OpenUrl = [this](const QUrl& u) {
+        info.OpenUrl = [this](const QUrl& u, std::function<void()> failed) {
             opened << u;
-            return openSucceeds;
+            if (!openSucceeds) failed();
         };
         info.ShowError = [this](const QString& text) { errors << text; };
     }
@@ -119,10 +120,124 @@ class InfoBoxTest : public QObject {
         b.info.HilfeBtn->click();
         QCOMPARE(b.errors.size(), 1);
         QCOMPARE(b.errors[0],
-                 QCoreApplication::applicationDirPath() +
+                 QStringLiteral("file://") + QCoreApplication::applicationDirPath() +
                      QStringLiteral("/Hilfe/hilfe-en.html kann nicht geöffnet werden. Sie "
                                     "benötigen einen Internet-Browser (z.B. Internet Explorer) "
                                     "um dieses Dokument anzusehen."));
+    }
+
+    // The help file is named as the user knows the folder: "file://" and the path
+    // as it is, with no escapes, whatever the opener was handed.
+    void failureTextNamesTheAddressAsItIs_data() {
+        QTest::addColumn<QUrl>("address");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("helpFile") << HelpDocumentUrl(QStringLiteral("/opt/markora/Hilfe/"),
+                                                     QStringLiteral("hilfe-en.html"))
+                                  << "file:///opt/markora/Hilfe/hilfe-en.html";
+        QTest::newRow("helpFileUnusualFolder")
+            << HelpDocumentUrl(QStringLiteral("/home/an na/C#/100%/Hilfe/"),
+                               QStringLiteral("hilfe-en.html"))
+            << "file:///home/an na/C#/100%/Hilfe/hilfe-en.html";
+        QTest::newRow("webAddress")
+            << InfoWebAddresses().Service << "https://www.velmonta.example/rechner/?ref=markora";
+    }
+    void failureTextNamesTheAddressAsItIs() {
+        QFETCH(QUrl, address);
+        QFETCH(QString, named);
+        QCOMPARE(OpenDocumentFailureText(address),
+                 named + QStringLiteral(" kann nicht geöffnet werden. Sie benötigen einen "
+                                        "Internet-Browser (z.B. Internet Explorer) um dieses "
+                                        "Dokument anzusehen."));
+    }
+
+    // The real opener: xdg-open as PATH finds it, or none. A fake one records its
+    // arguments and waits for the test's word before it exits, so that the click
+    // is seen to return while the opener still runs.
+    void openerFailureReportedWithoutBlocking_data() {
+        QTest::addColumn<QString>("target"); // help, product, service
+        QTest::addColumn<QString>("opener"); // none, or the fake's exit code
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("helpNoOpener") << "help"
+                                      << "none" << true;
+        QTest::newRow("helpOpenerExits4") << "help"
+                                          << "4" << true;
+        QTest::newRow("helpOpenerSucceeds") << "help"
+                                            << "0" << false;
+        QTest::newRow("productLinkNoOpener") << "product"
+                                             << "none" << true;
+        QTest::newRow("productLinkOpenerExits4") << "product"
+                                                 << "4" << true;
+        QTest::newRow("serviceLinkOpenerExits4") << "service"
+                                                 << "4" << true;
+        QTest::newRow("serviceLinkOpenerSucceeds") << "service"
+                                                   << "0" << false;
+    }
+    void openerFailureReportedWithoutBlocking() {
+        QFETCH(QString, target);
+        QFETCH(QString, opener);
+        QFETCH(bool, reported);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString go = bin.filePath(QStringLiteral("go"));
+        const QString args = bin.filePath(QStringLiteral("args"));
+        if (opener != QLatin1String("none")) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            // It gives up waiting after 30 s, so that a program that waits for it
+            // cannot hang the test for good.
+            script.write(QStringLiteral("#!/bin/sh\n"
+                                        "printf '%s\\n' \"$@\" > '%1'\n"
+                                        "i=0\n"
+                                        "while [ ! -e '%2' ] && [ $i -lt 600 ]; do sleep 0.05; "
+                                        "i=$((i+1)); done\n"
+                                        "exit %3\n")
+                             .arg(args, go, opener)
+                             .toUtf8());
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        }
+        const QByteArray oldPath = qgetenv("PATH");
+        // The fake first on PATH; with no opener, a PATH that holds none.
+        qputenv("PATH", opener == QLatin1String("none") ? bin.path().toLocal8Bit()
+                                                        : bin.path().toLocal8Bit() + ':' + oldPath);
+
+        TInfoBox info;
+        QStringList errors;
+        info.ShowError = [&errors](const QString& text) { errors << text; };
+        QUrl address;
+        if (target == QLatin1String("help")) {
+            address = HelpDocumentUrl(HelpFolder(), QStringLiteral("hilfe-en.html"));
+            info.HilfeBtn->click();
+        } else if (target == QLatin1String("product")) {
+            address = InfoWebAddresses().Product;
+            QTest::mouseClick(info.Label1, Qt::LeftButton);
+        } else {
+            address = InfoWebAddresses().Service;
+            QTest::mouseClick(info.Label3, Qt::LeftButton);
+        }
+        qputenv("PATH", oldPath);
+
+        if (opener != QLatin1String("none")) {
+            // Back from the click while the opener waits: nothing reported yet.
+            QVERIFY(errors.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args), 20000);
+            QFile f(go);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        // The run's object goes once the opener has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(info.findChildren<QProcess*>().isEmpty(), 20000);
+        if (opener != QLatin1String("none")) {
+            QFile f(args);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()),
+                     address.toString(QUrl::FullyEncoded) + QLatin1Char('\n'));
+        }
+        const QStringList expected{OpenDocumentFailureText(address)};
+        QCOMPARE(errors, reported ? expected : QStringList());
+        if (reported && target == QLatin1String("help"))
+            QVERIFY(errors[0].startsWith(
+                QStringLiteral("file://") + QCoreApplication::applicationDirPath() +
+                QStringLiteral("/Hilfe/hilfe-en.html kann nicht geöffnet werden.")));
     }
 
     void linkLabelsOpenTheirAddresses() {
