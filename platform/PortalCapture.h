@@ -25,6 +25,8 @@ struct PortalAnswer {
 // Asks org.freedesktop.portal.Screenshot for a picture of the desktop without
 // asking the user (interactive=false) and waits for the answer in a local event
 // loop that holds back all user input, so no second Start can begin meanwhile.
+// Only a Response from the portal's own bus name counts; another client's is
+// ignored, and the wait goes on.
 // parentWindow is "x11:<hex id>" or empty.
 PortalAnswer RequestPortalScreenshot(const QDBusConnection& bus, const QString& parentWindow,
                                      int timeoutMs);

@@ -14,7 +14,6 @@
 
 #include <memory>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,18 +301,18 @@ TestUser UnprivilegedUser() {
 // afterwards; the bus connection, made before, stays usable.
 class AsUser {
   public:
-    explicit AsUser(const TestUser& user) {
-        if (geteuid() != 0 || user.Uid == 0) return;
-        dropped_ = setegid(user.Gid) == 0 && seteuid(user.Uid) == 0;
-        failed_ = !dropped_;
+    explicit AsUser(const TestUser& user)
+        : gid_(getegid()), active_(geteuid() == 0 && user.Uid != 0) {
+        failed_ = active_ && (setegid(user.Gid) != 0 || seteuid(user.Uid) != 0);
     }
     ~AsUser() {
-        if (geteuid() != 0 && seteuid(0) == 0) setegid(0);
+        if (active_ && seteuid(0) == 0) setegid(gid_);
     }
     bool Failed() const { return failed_; }
 
   private:
-    bool dropped_ = false;
+    gid_t gid_;
+    bool active_;
     bool failed_ = false;
 };
 
