@@ -12,6 +12,7 @@
 #include "palette/ToolForm.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/MessageBox.h"
 #include "platform/PortalCapture.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Session.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace markora {
 
@@ -81,11 +83,24 @@ int RunProgram(int argc, char** argv) {
     platform.Restore();
     // Before any window exists: one instance per user and desktop session.
     InstanceLock guard(QStringLiteral("NoMultiMutex"));
-    if (!guard.TryAcquire()) {
+    switch (guard.TryAcquire()) {
+    case InstanceLock::Outcome::Acquired:
+        break;
+    case InstanceLock::Outcome::Held:
         if (plan.StartFrozen) return HandToStartingInstance(guard.Path());
         QMessageBox::information(nullptr, QStringLiteral("Markora"),
                                  QStringLiteral("Die Anwendung läuft bereits!"));
         return 0;
+    case InstanceLock::Outcome::Failed: {
+        // Not another instance: without the lock this start cannot tell, so it
+        // does not run, and says what stands in the way.
+        const QString text =
+            QStringLiteral("Die Sperre gegen einen zweiten Start lässt sich nicht setzen:\n") +
+            guard.Error();
+        std::fputs(("markora: " + text + u'\n').toLocal8Bit().constData(), stderr);
+        ShowErrorMessage(nullptr, QStringLiteral("Fehler"), text);
+        return kExitLockFailed;
+    }
     }
     QApplication::setApplicationName(QStringLiteral("Markora"));
     QApplication::setQuitOnLastWindowClosed(false); // the tool window's close ends the program
@@ -100,6 +115,7 @@ int RunProgram(int argc, char** argv) {
     auto forms = CreateForms(std::move(services));
     TToolForm& tool = *forms->ToolForm;
     if (plan.StartFrozen) tool.FreezeAtFirstActivation();
+    const EndOnSignals endOnSignals(tool, *forms->Host);
     const auto listener = ListenForCommands(guard.Path(), tool);
     if (portal) portal->SetParentWindow(&tool);
     tool.show();

@@ -34,6 +34,9 @@ class ProgramHost final : public IToolWindowHost {
     void SaveSettings(TToolForm& tool) override;        // SettingsWiring.cpp
     void ShowPrintDialog() override;                    // PrintWiring.cpp
     void ShowInfoBox() override;                        // SettingsWiring.cpp
+    // The program ends with nobody there to confirm a message (SIGTERM at a
+    // logout): a failed write of the settings goes to stderr instead of a box.
+    void EndUnattended(); // SettingsWiring.cpp
 
   private:
     Forms& forms_;

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace markora {
 
 namespace {
@@ -63,6 +65,7 @@ class ToolWindowSettings {
         // Values of the wrong type are left out one by one; the program starts
         // with their defaults and the close writes proper ones.
         file_.Load({Settings(), &print, pos});
+        loaded_ = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect g = screen->geometry();
             pos = ClampToolWindowPosition(pos, g.x() + g.width(), g.y() + g.height(),
@@ -72,22 +75,33 @@ class ToolWindowSettings {
     }
 
     void Save(TToolForm& tool) {
+        // A close before the first activation (SIGTERM during the start-up)
+        // never read the file: writing the start values would throw away the
+        // user's settings for nothing this run changed.
+        if (!loaded_) return;
         DeferredPrintLayout print(forms_);
         // Not the top right of a screen frozen under the pointer, where the window
         // sits only until Done, but the place it goes back to.
         const QPoint place = tool.StoredPlace();
         WindowPosition pos{place.x(), place.y()};
+        if (file_.Save({Settings(), &print, pos})) return;
         // The program ends anyway; the user learns that this run's choices are lost.
-        if (!file_.Save({Settings(), &print, pos}))
-            tool.Messages().ShowErrorBox(
-                (QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\n") +
-                 file_.Location().Path)
-                    .toStdString());
+        QString text = QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\n") +
+                       file_.Location().Path;
+        if (!file_.Problem().isEmpty()) text += u'\n' + file_.Problem();
+        if (unattended_)
+            std::fputs(("markora: " + text + u'\n').toLocal8Bit().constData(), stderr);
+        else
+            tool.Messages().ShowErrorBox(text.toStdString());
     }
+
+    void EndUnattended() { unattended_ = true; }
 
   private:
     Forms& forms_;
     SettingsFileSession file_;
+    bool loaded_ = false;
+    bool unattended_ = false;
 };
 
 ProgramHost::ProgramHost(Forms& forms)
@@ -102,6 +116,10 @@ void ProgramHost::LoadSettings(TToolForm& tool) {
 
 void ProgramHost::SaveSettings(TToolForm& tool) {
     settings_->Save(tool);
+}
+
+void ProgramHost::EndUnattended() {
+    settings_->EndUnattended();
 }
 
 void ProgramHost::ApplyInterfaceTexts(TToolForm& tool) {

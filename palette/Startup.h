@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
+class QSocketNotifier;
+
 namespace markora {
 
 class TToolForm;
 class CommandListener;
+class ProgramHost;
 
 // What the command line and the desktop decide before the application object
 // exists: --help, --version, a bad option, a --toggle the running instance
@@ -18,6 +22,9 @@ struct StartPlan {
     bool StartFrozen = false; // --toggle with no instance running
 };
 StartPlan PlanStart(int argc, char** argv);
+
+// The exit code of a start whose instance lock could not be opened or set.
+inline constexpr int kExitLockFailed = 1;
 
 // A --toggle start that found the instance lock taken: an instance is on its
 // way up. Hands the command over once it listens; the exit code.
@@ -29,5 +36,31 @@ std::unique_ptr<CommandListener> ListenForCommands(const QString& lockPath, TToo
 
 // Start or Done from outside, as F9 in the tool window.
 void ToggleFromOutside(TToolForm& tool);
+
+// SIGTERM (a logout, `kill`) and SIGHUP (the session or terminal gone) end the
+// program as closing the tool window does: the settings are written and a save
+// under way finishes or fails cleanly first. The handler only writes a byte
+// into a pipe; the close runs on the GUI thread once the program waits for
+// events at no deeper level than a modal dialog's loop, never from inside a
+// handler that is still at work (the freeze's wait, a save). One per process;
+// made before the first window shows, the handlers put back as it goes.
+class EndOnSignals final : public QObject {
+  public:
+    EndOnSignals(TToolForm& tool, ProgramHost& host);
+    ~EndOnSignals() override;
+    // False (after a line on stderr) where the pipe or a handler could not be
+    // set up; the signals then end the program as they do by default.
+    bool Installed() const { return notifier_ != nullptr; }
+
+  private:
+    void Arrived();
+    void AtRest();
+
+    TToolForm& tool_;
+    ProgramHost& host_;
+    int pipe_[2] = {-1, -1};
+    QSocketNotifier* notifier_ = nullptr;
+    bool pending_ = false;
+};
 
 } // namespace markora

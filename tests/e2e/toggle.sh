@@ -53,8 +53,11 @@ no_surface || fail "the plain second start froze the screen"
 kill "$REFUSED_PID"
 
 note "--toggle with no instance starts one, frozen"
+# SIGTERM ends it as a close does: it writes its settings.
 kill "$MARKORA_PID"
 for _ in $(seq 100); do kill -0 "$MARKORA_PID" 2>/dev/null || break; sleep 0.1; done
+INI=$HOME/.config/Velmonta/Markora.ini
+BEFORE=$(md5sum <"$INI")
 "$MARKORA" --toggle >"$WORK/started.log" 2>&1 &
 MARKORA_PID=$!
 PIDS+=($MARKORA_PID)
@@ -71,9 +74,8 @@ wait_for "surface to close" no_surface
 note "the stored AutoOpen is unchanged"
 # Closing the tool window writes the settings: a click gives it the focus,
 # Alt+F4 asks openbox to close it.
-INI=$HOME/.config/Velmonta/Markora.ini
-# The file itself exists from the first activation on; its values come only at the close.
-grep -q "=" "$INI" 2>/dev/null && fail "settings written before the close"
+# Nothing is written before the close.
+[ "$(md5sum <"$INI")" = "$BEFORE" ] || fail "settings written before the close"
 id=$(tool_window_id)
 read -r tx ty < <(window_origin "$id")
 xdotool mousemove $((tx + 26)) $((ty + 11)) click 1
