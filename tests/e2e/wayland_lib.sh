@@ -39,6 +39,13 @@ run_in_sway() {
         out="bg $rt/bg.png stretch"
     fi
     printf 'output HEADLESS-1 resolution %s %s\nxwayland enable\n%s\n' "$size" "$out" "$extra" >"$rt/sway.conf"
+    # The document portal, which the desktop portal starts on the bus, mounts a
+    # FUSE file system at doc/ in the runtime folder. These tests hand over no
+    # documents: a service file ranked above the system's keeps it from starting.
+    mkdir -p "$rt/data/dbus-1/services"
+    printf '[D-BUS Service]\nName=org.freedesktop.portal.Documents\nExec=/bin/false\n' \
+        >"$rt/data/dbus-1/services/org.freedesktop.portal.Documents.service"
+    chown -R "$WAYLAND_TEST_USER": "$rt/data"
     cat >"$rt/session.sh" <<'INNER'
 #!/bin/bash
 set -u
@@ -70,7 +77,15 @@ INNER
     local rc=0
     runuser -u "$WAYLAND_TEST_USER" -- env -i PATH=/usr/bin:/bin \
         HOME="$(getent passwd "$WAYLAND_TEST_USER" | cut -d: -f6)" XDG_RUNTIME_DIR="$rt" \
-        dbus-run-session -- "$rt/session.sh" "$@" || rc=$?
-    rm -rf "$rt"
+        XDG_DATA_HOME="$rt/data" dbus-run-session -- "$rt/session.sh" "$@" || rc=$?
+    # Whatever the session left mounted in its runtime folder (a document portal
+    # started all the same) is unmounted first: a mount point cannot be removed,
+    # and the test's result is its checks' result, not the clean-up's.
+    local m
+    for m in $(awk -v rt="$rt/" 'index($2, rt) == 1 {print $2}' /proc/mounts | sort -r); do
+        fusermount3 -u -z "$m" 2>/dev/null || fusermount -u -z "$m" 2>/dev/null ||
+            umount -l "$m" 2>/dev/null || echo "could not unmount $m" >&2
+    done
+    rm -rf "$rt" || echo "could not remove $rt" >&2
     return $rc
 }
