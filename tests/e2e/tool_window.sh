@@ -38,8 +38,7 @@ onto_tool_window() {
     read -r x y < <(window_origin "$id")
     xdotool mousemove $((x + $1)) $((y + $2))
 }
-program_windows() { xdotool search --all --onlyvisible --pid "$MARKORA_PID" 2>/dev/null | wc -l; }
-more_windows_than() { [ "$(program_windows)" -gt "$1" ]; }
+program_window_ids() { xdotool search --all --onlyvisible --pid "$MARKORA_PID" 2>/dev/null | sort; }
 # The context menu: a window of the program far taller than a hint, wider than
 # the tool window, and not the surface.
 menu_shown() {
@@ -79,15 +78,50 @@ note "hovering a colour button while drawing shows its English hint"
 xdotool mousemove $PX $PY
 sleep 0.3
 texts_before=$(accessible_texts | grep -cxF "Transparent red" || true)
-windows_before=$(program_windows)
 read -r bx by < <(button_point 2 0)
-onto_tool_window "$bx" "$by"
-hint_shown() {
+# HINT: a window of the program that was not among the ids in $1 and has a
+# hint's size.
+new_hint_window() {
+    local id w h
+    for id in $(comm -13 <(echo "$1") <(program_window_ids)); do
+        read -r w h < <(xwininfo -id "$id" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+        if [ -n "$h" ] && [ "$h" -lt 60 ] && [ "$w" -lt $((E2E_W / 2)) ]; then
+            HINT=$id
+            return 0
+        fi
+    done
+    return 1
+}
+window_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+hint_text_shown() {
     local n
     n=$(accessible_texts | grep -cxF "Transparent red" || true)
-    [ "$n" -gt "$texts_before" ] && more_windows_than "$windows_before"
+    [ "$n" -gt "$texts_before" ]
 }
-wait_for "the hint 'Transparent red' over the surface's drawing" hint_shown
+# The hint comes about a second after the pointer rests on the button, later on a
+# loaded machine, and goes after about ten: wait for its window with a generous
+# limit, then read its text over the accessibility bus while it is up. Should the
+# bus be too slow for those ten seconds, the pointer comes to rest there again.
+hint_read=""
+for attempt in 1 2 3; do
+    ids_before=$(program_window_ids)
+    onto_tool_window "$bx" "$by"
+    HINT=""
+    for _ in $(seq 300); do new_hint_window "$ids_before" && break; sleep 0.1; done
+    [ -n "$HINT" ] || fail "timed out waiting for the hint window over the surface's drawing"
+    while window_viewable "$HINT"; do
+        if hint_text_shown; then
+            hint_read=1
+            break
+        fi
+        sleep 0.2
+    done
+    [ -n "$hint_read" ] && break
+    note "the hint went before its text was read (attempt $attempt)"
+    xdotool mousemove $PX $PY
+    sleep 0.5
+done
+[ -n "$hint_read" ] || fail "timed out waiting for the hint 'Transparent red' over the surface's drawing"
 [ "$(xdotool getactivewindow)" = "$SURFACE" ] || fail "the hint took the focus from the surface"
 
 note "entering the tool window over the four buttons and a gap keeps the outline"
