@@ -218,6 +218,10 @@ void EndOnSignals::Arrived() {
 
 void EndOnSignals::AtRest() {
     if (!pending_) return;
+    // A loop of its own that is no modal dialog's runs inside a handler at
+    // work (the portal's answer awaited within the freeze): later, once it
+    // returned.
+    if (QThread::currentThread()->loopLevel() > 1 && !QApplication::activeModalWidget()) return;
     pending_ = false;
     // At a logout nobody may be there to confirm a message box; the program
     // must end all the same.

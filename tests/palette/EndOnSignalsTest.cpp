@@ -4,8 +4,11 @@
 #include "palette/Startup.h"
 #include "palette/ToolForm.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +89,59 @@ class EndOnSignalsTest : public QObject {
         }
         QVERIFY(IniText().contains("StiftdickeMode=4"));
         QVERIFY(errors.isEmpty());
+    }
+
+    // A loop of its own inside a handler (the portal's answer awaited within
+    // the freeze) waits for events too, but is no place to close either.
+    void waitsOutALoopInsideAHandler() {
+        Make();
+        Tool().FormActivate();
+        const EndOnSignals end(Tool(), *forms->Host);
+        bool closedInside = true;
+        // The handler, run from the program's message loop as a click's would be.
+        QTimer::singleShot(0, &Tool(), [&] {
+            QEventLoop inner;
+            QTimer busy; // keeps the loop going round, each round a wait
+            connect(&busy, &QTimer::timeout, &inner, [] {});
+            busy.start(0);
+            int waits = 0;
+            // Connected after the handlers' own: each wait counted here has
+            // been seen by them.
+            const auto counting = connect(QAbstractEventDispatcher::instance(),
+                                          &QAbstractEventDispatcher::aboutToBlock, &inner, [&] {
+                                              if (++waits == 1) ::raise(SIGTERM);
+                                              if (waits == 20) inner.quit();
+                                          });
+            inner.exec();
+            disconnect(counting);
+            closedInside = !Tool().isVisible();
+        });
+        QVERIFY(RunUntilQuit());
+        QVERIFY2(!closedInside, "closed inside the handler's own loop");
+        QVERIFY(!Tool().isVisible());
+        QVERIFY(IniText().contains("StiftdickeMode="));
+    }
+
+    // A modal dialog's loop is where the user is: the close comes there and
+    // ends the dialog with the program.
+    void endsFromAModalDialog() {
+        Make();
+        Tool().FormActivate();
+        const EndOnSignals end(Tool(), *forms->Host);
+        bool dialogEndedByTheClose = false;
+        QTimer::singleShot(0, &Tool(), [&] {
+            QDialog dialog(&Tool());
+            QTimer limit;
+            limit.setSingleShot(true);
+            connect(&limit, &QTimer::timeout, &dialog, &QDialog::reject);
+            limit.start(30000);
+            QTimer::singleShot(0, &dialog, [] { ::raise(SIGHUP); });
+            dialog.exec();
+            dialogEndedByTheClose = limit.isActive() && !Tool().isVisible();
+        });
+        QVERIFY(RunUntilQuit());
+        QVERIFY(dialogEndedByTheClose);
+        QVERIFY(IniText().contains("StiftdickeMode="));
     }
 
     // A failed write cannot wait for a click on a box at a logout: it goes to
