@@ -82,7 +82,7 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     platform.Restore();
     // Before any window exists: one instance per user and desktop session.
-    InstanceLock guard(QStringLiteral("NoMultiMutex"));
+    InstanceLock guard{QLatin1String(kInstanceLockName)};
     switch (guard.TryAcquire()) {
     case InstanceLock::Outcome::Acquired:
         break;

@@ -40,7 +40,7 @@ QString ProgramFolder() {
 }
 
 QString LockPath() {
-    return InstanceLock::SessionPath(QStringLiteral("NoMultiMutex"));
+    return InstanceLock::SessionPath(QLatin1String(kInstanceLockName));
 }
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP};

@@ -1,5 +1,71 @@
-#include "palette/Program.h"
+// The program's entry, with no Qt in it. A desktop's key runs `markora --toggle`
+// and wants the screen frozen as soon as a click on Start would freeze it:
+// loading Qt and the libraries it pulls in costs several times what handing the
+// command to the running instance does, so that command is sent from here. Every
+// other start loads the program proper (markora-program.so) and runs it.
+#include "platform/InstanceAddress.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using RunProgramFunction = int (*)(int, char**);
+
+// The folder of the program file, links resolved, with a trailing slash.
+std::string ProgramFolder() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    const std::string file(path, std::size_t(n));
+    return file.substr(0, file.rfind('/') + 1);
+}
+
+int RunLoadedProgram(int argc, char** argv) {
+    const std::string folder = ProgramFolder();
+    std::string error;
+    // Beside the entry in a build folder, in the library folder once installed.
+    for (const char* place : {"markora-program.so", MARKORA_PROGRAM_LIBRARY_INSTALLED}) {
+        const std::string path = folder + place;
+        const bool present = ::access(path.c_str(), F_OK) == 0;
+        void* library = present ? ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL) : nullptr;
+        if (library) {
+            if (const auto run =
+                    reinterpret_cast<RunProgramFunction>(::dlsym(library, "MarkoraRunProgram")))
+                return run(argc, argv);
+        }
+        // What stands in the way of a library that is there tells the most.
+        if (present || error.empty()) {
+            const char* why = present ? ::dlerror() : nullptr;
+            error = path + ": " + (why ? why : std::strerror(ENOENT));
+        }
+    }
+    std::fprintf(stderr, "markora: the program cannot be loaded: %s\n", error.c_str());
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    return markora::RunProgram(argc, argv);
+    // Exactly as a key binding runs it; any other argument goes through the
+    // program's own command line, which also sends --toggle itself.
+    if (argc == 2 && std::strcmp(argv[1], "--toggle") == 0) {
+        using markora::SendResult;
+        const std::string socket =
+            markora::ChannelPathForLock(markora::SessionLockPath(markora::kInstanceLockName));
+        switch (markora::SendCommandTo(socket, markora::RemoteCommand::Toggle)) {
+        case SendResult::Taken:
+            return 0;
+        case SendResult::NoAnswer:
+            std::fputs("markora: the running Markora did not answer.\n", stderr);
+            return 1;
+        case SendResult::NoListener:
+            break; // none runs: the program starts, frozen
+        }
+    }
+    return RunLoadedProgram(argc, argv);
 }

@@ -38,11 +38,7 @@ QString ErrnoText() {
 } // namespace
 
 QByteArray CommandMessage(RemoteCommand command) {
-    switch (command) {
-    case RemoteCommand::Toggle:
-        return QByteArrayLiteral("markora toggle\n");
-    }
-    return {};
+    return QByteArray(CommandBytes(command));
 }
 
 std::optional<RemoteCommand> ParseCommandMessage(const QByteArray& message) {
@@ -52,9 +48,8 @@ std::optional<RemoteCommand> ParseCommandMessage(const QByteArray& message) {
 }
 
 QString ChannelPathFor(const QString& lockPath) {
-    QString path = lockPath;
-    if (path.endsWith(QLatin1String(".lock"))) path.chop(5);
-    return path + QStringLiteral(".sock");
+    return QFile::decodeName(
+        QByteArray::fromStdString(ChannelPathForLock(QFile::encodeName(lockPath).toStdString())));
 }
 
 bool IsPrivateFolder(const QString& folder, QString& why) {
@@ -80,36 +75,7 @@ bool IsPrivateFolder(const QString& folder, QString& why) {
 }
 
 SendResult SendCommand(const QString& socketPath, RemoteCommand command, int timeoutMs) {
-    sockaddr_un address;
-    if (!FillAddress(socketPath, address)) return SendResult::NoListener;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return SendResult::NoListener;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    // A local connect either succeeds at once or fails at once (no file,
-    // nobody listening on a file a dead instance left).
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return SendResult::NoListener;
-    const QByteArray message = CommandMessage(command);
-    // MSG_NOSIGNAL: an instance that goes away meanwhile must not kill us by SIGPIPE.
-    if (::send(fd, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL) !=
-        message.size())
-        return SendResult::NoAnswer;
-    ::shutdown(fd, SHUT_WR);
-    QByteArray reply;
-    char buffer[16];
-    pollfd p{fd, POLLIN, 0};
-    while (reply.size() < int(sizeof kCommandTaken) - 1) {
-        const int ready = ::poll(&p, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return SendResult::NoAnswer;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) return SendResult::NoAnswer;
-        reply.append(buffer, n);
-    }
-    return reply.startsWith(kCommandTaken) ? SendResult::Taken : SendResult::NoAnswer;
+    return SendCommandTo(QFile::encodeName(socketPath).toStdString(), command, timeoutMs);
 }
 
 struct CommandListener::Connection {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstanceAddress.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -16,18 +18,10 @@ class QSocketNotifier;
 
 namespace markora {
 
-// The one command another start of the program may send to the running
-// instance: Start or Done, as F9 there.
-enum class RemoteCommand { Toggle };
-
 // The bytes of a command on the wire; anything else is dropped.
 QByteArray CommandMessage(RemoteCommand command);
 // A whole message, as read until the sender closed its side.
 std::optional<RemoteCommand> ParseCommandMessage(const QByteArray& message);
-// A longer message is cut off and dropped unread.
-inline constexpr int kMaxCommandMessage = 64;
-// The reply of the instance once it has taken a command.
-inline constexpr char kCommandTaken[] = "ok\n";
 
 // The channel's socket sits beside the instance lock: same folder, same session.
 QString ChannelPathFor(const QString& lockPath);
@@ -35,11 +29,6 @@ QString ChannelPathFor(const QString& lockPath);
 // 0700 or stricter); only there is the socket out of other users' reach.
 bool IsPrivateFolder(const QString& folder, QString& why);
 
-enum class SendResult {
-    Taken,      // the running instance took the command
-    NoListener, // no socket, or nobody listening: no instance runs
-    NoAnswer,   // connected, but no reply in time
-};
 // Sends one command and waits up to timeoutMs for the instance's reply.
 SendResult SendCommand(const QString& socketPath, RemoteCommand command, int timeoutMs = 3000);
 

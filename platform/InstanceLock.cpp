@@ -1,9 +1,9 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/InstanceAddress.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -14,43 +14,22 @@
 
 namespace markora {
 
+// The paths are worked out in plain C++ (InstanceAddress.h), where a --toggle
+// start finds them without Qt.
 QString InstanceLock::CanonicalDisplay(const QString& display) {
-    // [protocol/][host]:number[.screen], as Xlib and xcb read it. A path to the
-    // server's socket ("/tmp/.X11-unix/X0") or a DECnet name ("host::0") is
-    // left as it is: rare enough not to be worth a second spelling.
-    const qsizetype colon = display.lastIndexOf(u':');
-    if (colon < 0 || display.startsWith(u'/') || display.mid(0, colon).endsWith(u':'))
-        return display;
-    QString host = display.left(colon);
-    QString number = display.mid(colon + 1);
-    // The screen picks a part of the same server: one session all the same.
-    if (const qsizetype dot = number.indexOf(u'.'); dot >= 0) number.truncate(dot);
-    bool ok = false;
-    const uint n = number.toUInt(&ok, 10);
-    if (!ok) return display;
-    // "unix" as host or protocol means the local socket, as no host at all does.
-    if (host == QLatin1String("unix") || host == QLatin1String("unix/") ||
-        host == QLatin1String("unix/unix"))
-        host.clear();
-    return host + u':' + QString::number(n);
+    return QFile::decodeName(
+        QByteArray::fromStdString(CanonicalDisplayName(QFile::encodeName(display).toStdString())));
 }
 
 QString InstanceLock::PathFor(const QString& folder, const QString& name, const QString& display) {
-    QString session = display.isEmpty() ? QStringLiteral("default") : CanonicalDisplay(display);
-    // ":0" and "wayland-0" become file-name safe
-    for (QChar& c : session)
-        if (!c.isLetterOrNumber() && c != u'-' && c != u'_') c = u'_';
-    return QDir(folder).filePath(name + u'-' + session + QStringLiteral(".lock"));
+    return QFile::decodeName(QByteArray::fromStdString(InstanceLockPath(
+        QFile::encodeName(folder).toStdString(), QFile::encodeName(name).toStdString(),
+        QFile::encodeName(display).toStdString())));
 }
 
 QString InstanceLock::SessionPath(const QString& name) {
-    // Qt's runtime location is $XDG_RUNTIME_DIR, or a private folder it creates
-    // with mode 0700 when that is unset; never a folder shared by all users.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    QString display = qEnvironmentVariable("DISPLAY");
-    if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
-    return PathFor(folder, name, display);
+    return QFile::decodeName(
+        QByteArray::fromStdString(SessionLockPath(QFile::encodeName(name).toStdString())));
 }
 
 InstanceLock::InstanceLock(const QString& name) : path_(SessionPath(name)) {}

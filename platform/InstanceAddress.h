@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+// Where the running instance's lock and command socket live, and the client end
+// of that socket, in plain C++: a `markora --toggle` start uses these before the
+// Qt libraries are loaded at all, the running instance the same code through
+// InstanceLock and InstanceChannel, so both always agree on the paths. Paths
+// are byte strings in the file system's encoding.
+namespace markora {
+
+// The name of the program's one instance lock.
+inline constexpr char kInstanceLockName[] = "NoMultiMutex";
+
+// The user's private runtime folder: $XDG_RUNTIME_DIR, else
+// <$TMPDIR or /tmp>/runtime-<user>, each only if it is a folder (made with mode
+// 0700 when missing), no link, owned by this user, its mode put right to 0700;
+// empty where neither is.
+std::string RuntimeFolder();
+
+// One spelling for every way of naming the same X display: ":0", ":0.0",
+// "unix:0" and "unix/:0" all give ":0". A display reached over TCP keeps its
+// host ("localhost:0" is another connection than ":0", and another host is
+// another desktop). Anything that is no X display name (a Wayland socket such
+// as "wayland-0") comes back unchanged.
+std::string CanonicalDisplayName(const std::string& display);
+
+// The lock file's path for the given name and display, in folder.
+std::string InstanceLockPath(const std::string& folder, const std::string& name,
+                             const std::string& display);
+// The path the lock of this name takes in this session: the runtime folder
+// (the home folder where there is none), the display from the environment
+// ($DISPLAY, else $WAYLAND_DISPLAY).
+std::string SessionLockPath(const std::string& name);
+// The channel's socket sits beside the instance lock: same folder, same session.
+std::string ChannelPathForLock(const std::string& lockPath);
+
+// The one command another start of the program may send to the running
+// instance: Start or Done, as F9 there.
+enum class RemoteCommand { Toggle };
+// The bytes of a command on the wire.
+const char* CommandBytes(RemoteCommand command);
+// A longer message is cut off and dropped unread.
+inline constexpr int kMaxCommandMessage = 64;
+// The reply of the instance once it has taken a command.
+inline constexpr char kCommandTaken[] = "ok\n";
+
+enum class SendResult {
+    Taken,      // the running instance took the command
+    NoListener, // no socket, or nobody listening: no instance runs
+    NoAnswer,   // connected, but no reply in time
+};
+// Sends one command and waits up to timeoutMs for the instance's reply.
+SendResult SendCommandTo(const std::string& socketPath, RemoteCommand command,
+                         int timeoutMs = 3000);
+
+} // namespace markora
