@@ -2,7 +2,10 @@
 # The user's waits, precisely: for each screen size a private Xvfb with openbox,
 # then bench_latency starts ours and the bare Qt window alternately, several
 # fresh starts each, and prints the medians (program start to tool window,
-# first and later Start to surface, Done) with the ratios from the same run.
+# first and later Start to surface, Done) with the ratios from the same run;
+# beside the later Start, the other roads to a frozen screen: `markora
+# --toggle` to the running instance and with none running, a start with
+# AutoOpen=1, and Start clicked 0.6 s after the tool window shows.
 # Usage: bench/latency_figures.sh [BUILD_DIR] [RUNS]   (default build/, 7)
 set -euo pipefail
 cd "$(dirname "$0")/.."
