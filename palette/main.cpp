@@ -5,7 +5,6 @@
 // other start loads the program proper (markora-program.so) and runs it.
 #include "platform/InstanceAddress.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -27,24 +26,27 @@ std::string ProgramFolder() {
 
 int RunLoadedProgram(int argc, char** argv) {
     const std::string folder = ProgramFolder();
-    std::string error;
+    std::string missing;
     // Beside the entry in a build folder, in the library folder once installed.
     for (const char* place : {"markora-program.so", MARKORA_PROGRAM_LIBRARY_INSTALLED}) {
         const std::string path = folder + place;
-        const bool present = ::access(path.c_str(), F_OK) == 0;
-        void* library = present ? ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL) : nullptr;
-        if (library) {
-            if (const auto run =
-                    reinterpret_cast<RunProgramFunction>(::dlsym(library, "MarkoraRunProgram")))
-                return run(argc, argv);
+        if (::access(path.c_str(), F_OK) != 0) {
+            missing += (missing.empty() ? "" : " nor ") + path;
+            continue;
         }
-        // What stands in the way of a library that is there tells the most.
-        if (present || error.empty()) {
-            const char* why = present ? ::dlerror() : nullptr;
-            error = path + ": " + (why ? why : std::strerror(ENOENT));
-        }
+        void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        const auto run =
+            library ? reinterpret_cast<RunProgramFunction>(::dlsym(library, "MarkoraRunProgram"))
+                    : nullptr;
+        if (run) return run(argc, argv);
+        // A library that is there but will not load tells the most.
+        const char* why = ::dlerror();
+        std::fprintf(stderr, "markora: the program cannot be loaded: %s\n",
+                     why ? why : path.c_str());
+        return 1;
     }
-    std::fprintf(stderr, "markora: the program cannot be loaded: %s\n", error.c_str());
+    std::fprintf(stderr, "markora: the program cannot be loaded: there is no %s\n",
+                 missing.c_str());
     return 1;
 }
 
