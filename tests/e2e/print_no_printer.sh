@@ -38,8 +38,12 @@ print_without_printer() {
     wait_for "the error box to close" no_error_box
     wait_for "the print dialog to close after the error" no_print_dialog
     kill -0 "$MARKORA_PID" || fail "the program ended"
+    # SIGTERM ends it as a close does; the next start must not find it still
+    # holding the instance lock.
     kill "$MARKORA_PID"
-    sleep 0.3
+    for _ in $(seq 200); do kill -0 "$MARKORA_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$MARKORA_PID" 2>/dev/null && fail "the program did not end on SIGTERM"
+    return 0
 }
 
 start_x
