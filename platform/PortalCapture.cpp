@@ -5,6 +5,7 @@
 #include "platform/Session.h"
 #include "platform/X11Capture.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -70,6 +71,37 @@ QString PortalOwner(const QDBusConnection& bus, int timeoutMs, QString& failure)
                              : QString();
     if (name.isEmpty()) failure = owner.errorMessage();
     return name;
+}
+
+// GNOME asks once whether programs may take screenshots and keeps the answer in
+// the permission store, for every unsandboxed program at once (app id ""). After
+// a Deny each request ends with code 2, the code of any other failure, without
+// asking again: only the stored answer tells the two apart. The store is not
+// started for this: where it is not running, it refused nothing.
+bool ScreenshotsRefusedByDesktop(const QDBusConnection& bus, int timeoutMs) {
+    QDBusMessage lookup = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), QStringLiteral("Lookup"));
+    lookup << QStringLiteral("screenshot") << QStringLiteral("screenshot");
+    lookup.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(lookup, QDBus::Block, std::min(timeoutMs, 5000));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    const auto answers = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().at(0));
+    return answers.value(QString()).contains(QStringLiteral("no"));
+}
+
+QString RefusedByDesktopText() {
+    return QStringLiteral(
+        "Der Desktop hat das Bildschirmfoto verweigert: Seine Frage, ob Anwendungen "
+        "Bildschirmfotos aufnehmen dürfen, wurde abgelehnt, und er merkt sich diese Antwort. "
+        "Der Bildschirm wurde nicht eingefroren.\n\n"
+        "Um es später zu erlauben, diesen Befehl in einem Terminal ausführen und dann "
+        "erneut Start wählen:\n"
+        "gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+        "--object-path /org/freedesktop/impl/portal/PermissionStore --method "
+        "org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true "
+        "screenshot \"\" \"['yes']\"");
 }
 
 } // namespace
@@ -175,6 +207,8 @@ PortalAnswer RequestPortalScreenshot(const QDBusConnection& constBus, const QStr
             if (!answer.Ok)
                 answer.Error = QStringLiteral(
                     "Der Desktop-Dienst für Bildschirmfotos hat kein Bild geliefert.");
+        } else if (ScreenshotsRefusedByDesktop(bus, timeoutMs)) {
+            answer.Error = RefusedByDesktopText();
         } else if (receiver.Code == 1) {
             answer.Error =
                 QStringLiteral("Das Bildschirmfoto wurde abgelehnt oder abgebrochen; der "

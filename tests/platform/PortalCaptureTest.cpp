@@ -217,6 +217,9 @@ struct FailureCase {
 const FailureCase kFailures[] = {
     {"cancelled", "cancelled", "abgebrochen"},
     {"failed", "failed", "nicht aufnehmen"},
+    // GNOME after a Deny: the same code as a failure, told apart by the stored answer
+    {"deniedByTheDesktop", "denied", "Der Desktop hat das Bildschirmfoto verweigert"},
+    {"failedWhileOnlyAnotherProgramIsDenied", "otherdenied", "nicht aufnehmen"},
     {"answerWithoutUri", "nouri", "kein Bild"},
     {"uriToMissingFile", "missingfile", "nicht vorhanden"},
     {"neverAnswers", "silent", "nicht innerhalb"},

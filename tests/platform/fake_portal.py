@@ -6,6 +6,11 @@ fake_portal.py MODE PICTURE LOG [SPOOF_URI]
   early        the same, but sends the Response before the call returns
   cancelled    answers code 1
   failed       answers code 2
+  denied       answers code 2, as GNOME's portal does once the user denied its
+               question, with the permission store holding that "no" for
+               every unsandboxed program
+  otherdenied  answers code 2 while the store holds "no" for another program
+               only and "yes" for the unsandboxed ones
   nouri        answers code 0 without a uri
   missingfile  answers code 0 with a uri to a file that does not exist
   silent       never answers (the client's timeout)
@@ -131,7 +136,7 @@ class Portal(dbus.service.Object):
             results = {"uri": "file:///nonexistent/fake-portal-gone.png"}
         elif MODE == "cancelled":
             code = 1
-        elif MODE == "failed":
+        elif MODE in ("failed", "denied", "otherdenied"):
             code = 2
 
         def answer():
@@ -159,6 +164,19 @@ class Portal(dbus.service.Object):
         return dbus.ObjectPath(path)
 
 
+class PermissionStore(dbus.service.Object):
+    """The screenshot table as GNOME's portal leaves it after a Deny."""
+
+    @dbus.service.method("org.freedesktop.impl.portal.PermissionStore", in_signature="ss",
+                         out_signature="a{sas}v")
+    def Lookup(self, table, id):
+        answers = {"": ["no"]} if MODE == "denied" else {"org.example.Other": ["no"], "": ["yes"]}
+        if (table, id) != ("screenshot", "screenshot"):
+            raise dbus.exceptions.DBusException("no such entry",
+                                                name="org.freedesktop.portal.Error.NotFound")
+        return (dbus.Dictionary(answers, signature="sas"), dbus.Byte(0, variant_level=1))
+
+
 class Other(dbus.service.Object):
     @dbus.service.method("org.freedesktop.portal.Settings", in_signature="", out_signature="u")
     def version(self):
@@ -172,6 +190,9 @@ def main():
     bus = dbus.SessionBus()
     name = dbus.service.BusName(BUS_NAME, bus)
     obj = Other(bus, PATH) if MODE == "nointerface" else Portal(bus, PATH)
+    if MODE in ("denied", "otherdenied"):
+        store_name = dbus.service.BusName("org.freedesktop.impl.portal.PermissionStore", bus)
+        store = PermissionStore(bus, "/org/freedesktop/impl/portal/PermissionStore")
     print("ready", flush=True)
     GLib.MainLoop().run()
 
