@@ -28,6 +28,11 @@ TEST_PACKAGES=(
     python3-dbus
     sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire
     grim wtype wl-clipboard
+    # headless GNOME Shell and KWin sessions, each with its desktop's portal back end;
+    # the KDE back end loads its QML dialog even for a screenshot that asks nothing
+    gnome-shell xdg-desktop-portal-gnome
+    kwin-wayland xdg-desktop-portal-kde swaybg
+    plasma-workspace qml-module-qtquick-controls2 qml-module-qtquick-layouts qml-module-org-kde-kirigami2
 )
 
 case "${1:-all}" in
