@@ -14,7 +14,7 @@ ms() { date +%s%3N; }
 t0=$(ms)
 start_markora
 t1=$(ms)
-# The program prepares the first freeze's memory 800 ms after it starts;
+# The program prepares the first freeze's memory 250 ms after it starts;
 # a user reaches for Start later than that, and so does this.
 sleep 1.5
 rss() { awk -v k="$1" '$1 == k":" {print $2 / 1024 " MB"}' /proc/$MARKORA_PID/status; }

@@ -22,7 +22,7 @@ capture_and_memory() (
     set_background
     QT_QPA_PLATFORM=xcb "$BENCH" 40
     start_markora
-    # The first freeze's memory is prepared 800 ms after the start; a user
+    # The first freeze's memory is prepared 250 ms after the start; a user
     # reaches for Start later than that, and so does this.
     sleep 1.5
     click_start_done

@@ -43,9 +43,12 @@ class IScreenCapture {
 };
 
 // How long after the program starts the memory of the first freeze is
-// prepared in the background: late enough to leave the cores to the start-up
-// (about 300 ms on a loaded machine), early enough for a user's first Start.
-constexpr int kPrepareAfterStartMs = 800;
+// prepared in the background: once the tool window is on screen (65-170 ms on
+// a loaded 2-core machine), and before a Start that comes early, pressed as
+// soon as the window shows or by the program itself (AutoOpen, a --toggle
+// start), which then finds it ready or in the making. At 800 ms such a Start
+// paid every first touch itself: 380 ms instead of 90 at 4K.
+constexpr int kPrepareAfterStartMs = 250;
 
 // Through Qt's screen grab of the screen the metrics describe.
 std::unique_ptr<IScreenCapture> MakeQtScreenCapture();
