@@ -555,6 +555,11 @@ void TToolForm::FormActivate() {
     place_ = pos();
     KeepPlace();
     raise();
+    // GNOME and KDE give a new utility window no focus when it appears, so F9
+    // would go nowhere until the user clicks it. Asking, as the program the user
+    // just started, gets it the focus there; where it has it already, nothing
+    // is sent.
+    if (!isActiveWindow()) activateWindow();
     if (services_.Host) services_.Host->ApplyInterfaceTexts(*this);
     UpdateStartDoneButton();
     if (Settings().AutoOpen || freezeAtFirstActivation_) timer1_->start();
