@@ -6,6 +6,7 @@
 #include "output/ExportTestPictures.h"
 #include "output/JpegWriter.h"
 #include "output/PngWriter.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -130,32 +131,15 @@ bool BecomeUser(User user) {
 // Runs work in a child process that has become user, and hands back the text of
 // the ExportError it raised (empty when none), or nothing when the child failed.
 std::optional<std::string> RunAs(User user, const std::function<void()>& work) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::nullopt;
-    const pid_t child = fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        close(fds[0]);
+    return markora::testing::RunInChild([&] {
         if (!BecomeUser(user)) _exit(3);
-        std::string text;
         try {
             work();
         } catch (const ExportError& e) {
-            text = e.what();
+            return std::string(e.what());
         }
-        const ssize_t n = write(fds[1], text.data(), text.size());
-        _exit(n == ssize_t(text.size()) ? 0 : 5);
-    }
-    close(fds[1]);
-    std::string text;
-    char chunk[512];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return text;
+        return std::string();
+    });
 }
 
 class Folder : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "platform/InstanceAddress.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,7 @@ struct Seen {
 };
 
 std::optional<Seen> RunCase(const RuntimeCase& c, const std::string& sandbox) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::nullopt;
-    const pid_t child = fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        close(fds[0]);
+    const std::optional<std::string> text = markora::testing::RunInChild([&] {
         if (!BecomeOrdinaryUser()) _exit(3);
         const std::string tmp = sandbox + "/tmp";
         if (mkdir(tmp.c_str(), 0700) != 0) _exit(4);
@@ -78,24 +74,14 @@ std::optional<Seen> RunCase(const RuntimeCase& c, const std::string& sandbox) {
         const std::string expected =
             c.fromEnvironment ? *xdg : (c.fallbackUsable ? fallback : std::string());
         const std::string chosen = RuntimeFolder();
-        const std::string report = chosen + '\n' + expected + '\n' + Mode(chosen) + '\n';
-        const ssize_t n = write(fds[1], report.data(), report.size());
-        _exit(n == ssize_t(report.size()) ? 0 : 6);
-    }
-    close(fds[1]);
-    std::string text;
-    char chunk[512];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
+        return chosen + '\n' + expected + '\n' + Mode(chosen) + '\n';
+    });
+    if (!text) return std::nullopt;
     Seen seen;
-    const std::size_t a = text.find('\n'), b = text.find('\n', a + 1);
-    seen.chosen = text.substr(0, a);
-    seen.expected = text.substr(a + 1, b - a - 1);
-    seen.mode = text.substr(b + 1, text.size() - b - 2);
+    const std::size_t a = text->find('\n'), b = text->find('\n', a + 1);
+    seen.chosen = text->substr(0, a);
+    seen.expected = text->substr(a + 1, b - a - 1);
+    seen.mode = text->substr(b + 1, text->size() - b - 2);
     return seen;
 }
 
