@@ -76,26 +76,7 @@ if [ -n "$FIRST_USE" ]; then
         wait_for "the error box" 60 error_box
         # its text as a screen reader reads it, over the session's accessibility bus
         said_refused() {
-            WHY="it says: $(/usr/bin/python3 - 2>&1 <<'PY'
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-
-def walk(obj, depth=0):
-    if obj is None or depth > 40:
-        return
-    if obj.get_name():
-        print(obj.get_name())
-    for i in range(obj.get_child_count()):
-        walk(obj.get_child_at_index(i), depth + 1)
-
-desktop = Atspi.get_desktop(0)
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is not None and (app.get_name() or "").lower() == "markora":
-        walk(app)
-PY
-)"
+            WHY="it says: $(/usr/bin/python3 "$(dirname "$0")/accessible_texts.py" 2>&1)"
             grep -q "Der Desktop hat das Bildschirmfoto verweigert" <<<"$WHY"
         }
         wait_for "the box to say that the desktop refused" 30 said_refused

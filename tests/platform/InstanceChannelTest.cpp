@@ -70,9 +70,9 @@ TEST(PrivateFolder, OnlyAFolderOfThisUserClosedToOthers) {
     EXPECT_FALSE(IsPrivateFolder(file.fileName(), why)) << "a file is no folder";
 }
 
-// What a client of our own making reads back after sending bytes: the reply,
-// up to the instance closing the connection.
-QByteArray RawExchange(const QString& path, const QByteArray& bytes, bool closeSendingSide = true) {
+// A client of our own making, connected to the instance's socket; -1 when no
+// one listens there.
+int ConnectTo(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -80,8 +80,16 @@ QByteArray RawExchange(const QString& path, const QByteArray& bytes, bool closeS
     std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        return "no connection";
+        return -1;
     }
+    return fd;
+}
+
+// What a client of our own making reads back after sending bytes: the reply,
+// up to the instance closing the connection.
+QByteArray RawExchange(const QString& path, const QByteArray& bytes, bool closeSendingSide = true) {
+    const int fd = ConnectTo(path);
+    if (fd < 0) return "no connection";
     ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL);
     if (closeSendingSide) ::shutdown(fd, SHUT_WR);
     timeval limit{5, 0};
@@ -157,15 +165,8 @@ TEST_F(Listener, DropsWhatIsNotTheCommand) {
 // How many bytes a client that never closes its side gets written before its
 // writes fail; -1 when they still succeed after `limit` bytes.
 long long FloodUntilCut(const QString& path, long long limit) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -2;
-    }
+    const int fd = ConnectTo(path);
+    if (fd < 0) return -2;
     // A small send buffer keeps what the kernel takes in for a reader that
     // reads no more far below the limit.
     const int bufferBytes = 16 * 1024;
