@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace markora {
 
@@ -75,6 +77,27 @@ std::unique_ptr<Forms> CreateForms(ToolWindowServices services) {
     return forms;
 }
 
+namespace {
+
+// The toolbar's and menu's glyphs, the surface's text box and the print
+// dialog: made once the start-up is over, but never while a freeze is coming or
+// under way, which they would hold up (the print dialog alone takes 100 ms
+// and more to make on a busy machine, and timers run during the freeze's wait).
+void PrepareWhatTheFirstPaintSkips(Forms& f) {
+    QTimer::singleShot(kPrepareAfterStartMs, f.ToolForm.get(), [&f] {
+        const TToolForm& tool = *f.ToolForm;
+        if (tool.FirstActivation() || tool.FreezePending()) {
+            PrepareWhatTheFirstPaintSkips(f);
+            return;
+        }
+        DrawToolGlyphs();
+        f.ScreenForm->PrepareTextBox();
+        f.Druck();
+    });
+}
+
+} // namespace
+
 int RunProgram(int argc, char** argv) {
     const StartPlan plan = PlanStart(argc, argv);
     if (plan.ExitCode) return *plan.ExitCode;
@@ -109,12 +132,33 @@ int RunProgram(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/markora/markora.png")));
 
     auto capture = MakeSessionCapture();
-    auto* portal = dynamic_cast<PortalScreenCapture*>(capture.get());
+    IScreenCapture* reader = capture.get();
+    auto* portal = dynamic_cast<PortalScreenCapture*>(reader);
     ToolWindowServices services;
     services.Capture = std::move(capture);
     auto forms = CreateForms(std::move(services));
     TToolForm& tool = *forms->ToolForm;
+    // The capture's memory, the three screen-sized pictures of the first
+    // freeze (the original, the undo snapshot, the drawing surface) and the
+    // surface's window image, populated in background threads, so that the
+    // first freeze is as quick as the later ones. The surface's window first:
+    // making it takes round trips to the X server, which the capture's first
+    // read then keeps busy for a while. A capture that reads the screen
+    // straight into the original picture asks for the other two before the
+    // program asks for three, which then changes nothing.
+    auto prepareMemory = [f = forms.get(), reader, done = std::make_shared<bool>(false)] {
+        if (std::exchange(*done, true)) return;
+        const ScreenMetrics m = PrimaryScreenMetrics();
+        f->ScreenForm->PrepareBackingStore(m);
+        reader->PrepareAhead();
+        PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
+                           sizeof(Pixel),
+                       3);
+    };
     if (plan.StartFrozen) tool.FreezeAtFirstActivation();
+    // A start that freezes by itself is known for sure only once the settings
+    // are read, at the first activation.
+    QObject::connect(&tool, &TToolForm::FreezeComing, &tool, prepareMemory);
     const EndOnSignals endOnSignals(tool, *forms->Host);
     const auto listener = ListenForCommands(guard.Path(), tool);
     if (portal) portal->SetParentWindow(&tool);
@@ -123,25 +167,10 @@ int RunProgram(int argc, char** argv) {
     // where no window manager ever activates it; the short delay lets a window
     // manager frame the window first, so that it is placed frame and all.
     QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
-    // The three screen-sized pictures of the first freeze (the original, the
-    // undo snapshot, the drawing surface) and the surface's window image,
-    // populated in the background once the start-up is over, so that the first
-    // Start is as quick as the later ones; and what the first paint does not
-    // need: the toolbar's and menu's glyphs, the surface's text box and the
-    // print dialog.
-    // A capture that reads the screen straight into the original picture asked
-    // for the other two at this moment already (its timer was set first); this
-    // call then changes nothing.
-    QTimer::singleShot(kPrepareAfterStartMs, &tool, [f = forms.get()] {
-        DrawToolGlyphs();
-        f->ScreenForm->PrepareTextBox();
-        f->Druck();
-        const ScreenMetrics m = PrimaryScreenMetrics();
-        f->ScreenForm->PrepareBackingStore(m);
-        PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
-                           sizeof(Pixel),
-                       3);
-    });
+    // Otherwise the memory once the start-up is over, before a Start that
+    // comes early; and later what the first paint does not need.
+    QTimer::singleShot(kPrepareAfterStartMs, &tool, prepareMemory);
+    PrepareWhatTheFirstPaintSkips(*forms);
     return app.exec();
 }
 

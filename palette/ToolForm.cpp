@@ -529,6 +529,10 @@ void TToolForm::InfoBtnClick() {
     if (services_.Host) services_.Host->ShowInfoBox();
 }
 
+bool TToolForm::FreezePending() const {
+    return timer1_->isActive() || freezing_;
+}
+
 void TToolForm::Timer1Timer() {
     timer1_->stop();
     ProcessMessages();
@@ -562,7 +566,13 @@ void TToolForm::FormActivate() {
     if (!isActiveWindow()) activateWindow();
     if (services_.Host) services_.Host->ApplyInterfaceTexts(*this);
     UpdateStartDoneButton();
-    if (Settings().AutoOpen || freezeAtFirstActivation_) timer1_->start();
+    // AutoOpen's freeze waits its quarter second, as the option always has; a
+    // --toggle start was asked for by a key press and waits for nothing but
+    // the settings read above. Both go through the timer, so that a second
+    // --toggle arriving first can still call the freeze off.
+    if (!Settings().AutoOpen && !freezeAtFirstActivation_) return;
+    emit FreezeComing();
+    timer1_->start(Settings().AutoOpen ? 250 : 0);
 }
 
 void TToolForm::SelectWidthStep(int index) {

@@ -55,6 +55,9 @@ class TToolForm : public QWidget {
     QAction* MenuItem(const char* name) const { return menuItems_.value(QLatin1String(name)); }
     QTimer* Timer1() { return timer1_; }
     bool FirstActivation() const { return firstActivation_; }
+    // A freeze the program starts by itself is due, or a freeze is reading the
+    // screen.
+    bool FreezePending() const;
 
     // The error boxes of the tool window and of its host.
     IMessages& Messages() { return *services_.Messages; }
@@ -104,6 +107,12 @@ class TToolForm : public QWidget {
     // or, while it sits at the top right of a screen frozen under the pointer,
     // where it came from. The settings store this place.
     QPoint StoredPlace() const;
+
+  signals:
+    // At the first activation, when the program is about to freeze the screen
+    // by itself (AutoOpen, a --toggle start): what the freeze needs can be
+    // made ready now rather than by the freeze.
+    void FreezeComing();
 
   protected:
     bool event(QEvent* e) override;

@@ -34,6 +34,11 @@ class IScreenCapture {
     // needed: Grab then writes into that picture's pixels, CopyTo only
     // finishes them. The picture must outlive the capture or be emptied first.
     virtual void ReadStraightInto(TBitmap* picture) { (void)picture; }
+    // Makes ready, in the background, what the first Grab would otherwise make
+    // and touch for the first time itself. Called once, in the event loop,
+    // before the first freeze or as soon as one is known to come; by then the
+    // picture to read straight into, if any, has been named.
+    virtual void PrepareAhead() {}
 
     bool Capture(TBitmap& target, const ScreenMetrics& screen, QString& error) {
         if (!Grab(screen, error)) return false;
@@ -45,9 +50,10 @@ class IScreenCapture {
 // How long after the program starts the memory of the first freeze is
 // prepared in the background: once the tool window is on screen (65-170 ms on
 // a loaded 2-core machine), and before a Start that comes early, pressed as
-// soon as the window shows or by the program itself (AutoOpen, a --toggle
-// start), which then finds it ready or in the making. At 800 ms such a Start
-// paid every first touch itself: 380 ms instead of 90 at 4K.
+// soon as the window shows, which then finds it ready or in the making. At
+// 800 ms such a Start paid every first touch itself: 380 ms instead of 90 at
+// 4K. A freeze the program starts by itself (AutoOpen, a --toggle start) has
+// it prepared at once, at the first activation.
 constexpr int kPrepareAfterStartMs = 250;
 
 // Through Qt's screen grab of the screen the metrics describe.

@@ -12,8 +12,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <QTimer>
-
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -33,14 +31,7 @@ int CatchXError(Display*, XErrorEvent* e) {
 class X11ShmCapture final : public IScreenCapture {
   public:
     explicit X11ShmCapture(std::unique_ptr<IScreenCapture> fallback)
-        : fallback_(std::move(fallback)) {
-        // The segment is made and its pages touched once start-up is over, off the
-        // user's path: the first touch of fresh memory costs hundreds of
-        // milliseconds here, which the first Start would otherwise wait for
-        // while the X server writes into it. Timers run only in the event loop,
-        // which ends before the capture goes.
-        if (qApp) QTimer::singleShot(kPrepareAfterStartMs, qApp, [this] { PrepareAhead(); });
-    }
+        : fallback_(std::move(fallback)) {}
     ~X11ShmCapture() override { Release(); }
 
     bool Grab(const ScreenMetrics& screen, QString& error) override {
@@ -184,7 +175,10 @@ class X11ShmCapture final : public IScreenCapture {
         return true;
     }
 
-    void PrepareAhead() {
+    // The segment is made and its pages touched off the user's path: the first
+    // touch of fresh memory costs hundreds of milliseconds here, which the first
+    // Start would otherwise wait for while the X server writes into it.
+    void PrepareAhead() override {
         auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         Display* display = x11 ? x11->display() : nullptr;
         if (!display || !XShmQueryExtension(display) || image_) return;
@@ -192,8 +186,8 @@ class X11ShmCapture final : public IScreenCapture {
         if (m.Width <= 0 || m.Height <= 0 || !Prepare(display, m.Width, m.Height)) return;
         // The segment becomes the original picture's memory at the first
         // freeze: of the three screen-sized pictures only the other two need
-        // buffers of their own. Asked before the program asks for three at
-        // the same moment (this timer was set first), which then changes nothing.
+        // buffers of their own. Asked before the program asks for three,
+        // which then changes nothing.
         if (straightInto_ && image_->bytes_per_line == long(image_->width) * 4)
             PrepareBuffers(std::size_t(image_->bytes_per_line) * std::size_t(image_->height), 2);
         // A first read of the whole screen into the segment, on a connection

@@ -72,6 +72,19 @@ class RemoteToggleTest : public QObject {
         QCOMPARE(State(), FreezeStates::Collapsed);
     }
 
+    void aSecondToggleCallsOffAToggleStartNotYetUnderWay() {
+        // A --toggle start freezes as soon as the settings are read; a second
+        // --toggle handled before that moment means the user changed their mind.
+        tool->FreezeAtFirstActivation();
+        tool->show();
+        tool->FormActivate();
+        QVERIFY(tool->Timer1()->isActive());
+        ToggleFromOutside(*tool);
+        QVERIFY(!tool->Timer1()->isActive());
+        QTest::qWait(50);
+        QCOMPARE(State(), FreezeStates::Collapsed);
+    }
+
     void doesNothingWhileADialogIsOpenModally() {
         tool->show();
         tool->FormActivate();
