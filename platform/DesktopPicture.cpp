@@ -58,6 +58,13 @@ DesktopPictureMapping MapDesktopPicture(QSize picture, QRect desktop, const Scre
 
 QImage ExtractScreen(const QImage& picture, const DesktopPictureMapping& mapping) {
     if (!mapping.Ok || picture.isNull() || !picture.rect().contains(mapping.Source)) return {};
+    // One screen and no scale, the usual case: the picture itself, no copy of
+    // it (a fresh screen-sized buffer costs a fault for every page).
+    const bool rgb =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    if (rgb && !mapping.Scaled && mapping.Source == picture.rect() &&
+        picture.size() == mapping.Target)
+        return picture;
     const QImage part = picture.copy(mapping.Source).convertToFormat(QImage::Format_RGB32);
     if (part.isNull()) return {};
     if (mapping.Scaled)

@@ -26,7 +26,8 @@ struct DesktopPictureMapping {
 DesktopPictureMapping MapDesktopPicture(QSize picture, QRect desktop, const ScreenMetrics& screen);
 
 // The screen's picture cut out of the desktop picture as the mapping says, in
-// Format_RGB32; a null image when the mapping failed.
+// Format_RGB32; a null image when the mapping failed. A picture that is the
+// screen as it is comes back itself, sharing its pixels, in RGB32 or ARGB32.
 QImage ExtractScreen(const QImage& picture, const DesktopPictureMapping& mapping);
 
 } // namespace markora

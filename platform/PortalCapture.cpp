@@ -279,8 +279,8 @@ bool PortalScreenCapture::Grab(const ScreenMetrics& screen, QString& error) {
         error = answer.Error;
         return false;
     }
-    const QImage desktop =
-        TakePortalPicture(answer.Uri, PortalPictureByteLimit(DesktopDeviceSize(screen)), error);
+    const QImage desktop = TakePortalPicture(
+        answer.Uri, PortalPictureByteLimit(DesktopDeviceSize(screen)), error, &kept_);
     if (desktop.isNull()) return false;
     const DesktopPictureMapping mapping =
         MapDesktopPicture(desktop.size(), DesktopLogicalRect(screen), screen);

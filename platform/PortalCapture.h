@@ -54,6 +54,7 @@ class PortalScreenCapture final : public IScreenCapture {
     int timeoutMs_;
     QPointer<const QWidget> parent_;
     QImage shot_;
+    PortalPictureBuffers kept_;
 };
 
 // TakePortalPicture with the limit for the desktop Qt shows now.

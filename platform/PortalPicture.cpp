@@ -92,7 +92,7 @@ qint64 PortalPictureByteLimit(QSize desktopDevicePixels) {
 }
 
 QImage DecodePortalPicture(const QByteArray& bytes, qint64 byteLimit, const QString& name,
-                           QString& error) {
+                           QString& error, PortalPictureBuffers* buffers) {
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) {
@@ -110,7 +110,16 @@ QImage DecodePortalPicture(const QByteArray& bytes, qint64 byteLimit, const QStr
     QImage picture;
     {
         const AllocationLimitScope limit(byteLimit);
-        picture = reader.read();
+        if (buffers) {
+            // Read into the kept picture, which the reader reuses when its size
+            // and format fit; a failed read may leave it half written.
+            if (reader.read(&buffers->Picture))
+                picture = buffers->Picture;
+            else
+                buffers->Picture = QImage();
+        } else {
+            picture = reader.read();
+        }
     }
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         error = UnreadableText(name);
@@ -119,7 +128,8 @@ QImage DecodePortalPicture(const QByteArray& bytes, qint64 byteLimit, const QStr
     return picture;
 }
 
-QImage TakePortalPicture(const QString& uri, qint64 byteLimit, QString& error) {
+QImage TakePortalPicture(const QString& uri, qint64 byteLimit, QString& error,
+                         PortalPictureBuffers* buffers) {
     const QUrl url(uri);
     if (!url.isLocalFile()) {
         error =
@@ -182,7 +192,8 @@ QImage TakePortalPicture(const QString& uri, qint64 byteLimit, QString& error) {
     }
     // A compressed picture is never larger than its pixels; a file beyond the
     // limit is not the desktop's picture.
-    QByteArray bytes;
+    QByteArray ownBytes;
+    QByteArray& bytes = buffers ? buffers->File : ownBytes;
     const bool tooLarge = st.st_size > byteLimit;
     const bool read = !tooLarge && ReadAll(fd, st.st_size, bytes);
     close(fd);
@@ -196,7 +207,7 @@ QImage TakePortalPicture(const QString& uri, qint64 byteLimit, QString& error) {
         error = UnreadableText(path);
         return {};
     }
-    return DecodePortalPicture(bytes, byteLimit, path, error);
+    return DecodePortalPicture(bytes, byteLimit, path, error, buffers);
 }
 
 } // namespace markora

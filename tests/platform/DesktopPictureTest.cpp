@@ -188,6 +188,19 @@ TEST(ExtractScreenTest, halvesAPictureOfDoubleScale) {
             EXPECT_EQ(out.pixel(x, y), colours[(y / 2) * 2 + x / 2]) << x << "," << y;
 }
 
+TEST(ExtractScreenTest, aPictureThatIsTheScreenComesBackWithoutACopy) {
+    for (const auto format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        const QImage picture = Numbered(6, 4).convertToFormat(format);
+        DesktopPictureMapping m;
+        m.Ok = true;
+        m.Source = picture.rect();
+        m.Target = picture.size();
+        const QImage out = ExtractScreen(picture, m);
+        EXPECT_EQ(out.constBits(), picture.constBits()) << format;
+        EXPECT_EQ(out, picture) << format;
+    }
+}
+
 TEST(ExtractScreenTest, failedMappingOrSourceOutsideGivesNoPicture) {
     EXPECT_TRUE(ExtractScreen(Numbered(4, 4), DesktopPictureMapping{}).isNull());
     DesktopPictureMapping m;

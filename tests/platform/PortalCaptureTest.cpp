@@ -542,6 +542,34 @@ TEST(DecodePortalPicture, keepsToItsLimit) {
     EXPECT_EQ(error, QStringLiteral("Das Bildschirmfoto b.png konnte nicht gelesen werden."));
 }
 
+TEST(DecodePortalPicture, keptBuffersAreReusedButNeverWrittenUnderAHolder) {
+    const auto png = [](QRgb colour) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colour);
+        return PngOf(picture);
+    };
+    PortalPictureBuffers kept;
+    QString error;
+    const auto decode = [&](QRgb colour) {
+        return DecodePortalPicture(png(colour), 8 << 20, QStringLiteral("a.png"), error, &kept);
+    };
+    QImage red = decode(qRgb(200, 0, 0));
+    ASSERT_FALSE(red.isNull()) << error.toStdString();
+    const uchar* memory = red.constBits();
+    red = QImage();
+    // Let go of: the next picture of that size takes the same memory.
+    const QImage blue = decode(qRgb(0, 0, 200));
+    EXPECT_EQ(blue.constBits(), memory);
+    EXPECT_EQ(blue.pixel(63, 47), qRgb(0, 0, 200));
+    // Still held: the next picture is not written over it.
+    const QImage green = decode(qRgb(0, 200, 0));
+    EXPECT_EQ(blue.pixel(63, 47), qRgb(0, 0, 200));
+    EXPECT_EQ(green.pixel(63, 47), qRgb(0, 200, 0));
+    // A file that is no picture gives no picture, not the last one again.
+    EXPECT_TRUE(
+        DecodePortalPicture("no picture", 8 << 20, QStringLiteral("b.png"), error, &kept).isNull());
+}
+
 } // namespace
 
 // QtDBus delivers its replies and signals through an event loop.
