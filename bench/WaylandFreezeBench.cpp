@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace markora;
@@ -44,6 +45,41 @@ double Since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// The session's capture, with the moments Start calls it noted, so that the
+// time from the click to the frozen surface can be told apart.
+class NotingCapture final : public IScreenCapture {
+  public:
+    explicit NotingCapture(std::unique_ptr<IScreenCapture> inner) : inner_(std::move(inner)) {}
+    IScreenCapture& Inner() { return *inner_; }
+
+    bool Grab(const ScreenMetrics& screen, QString& error) override {
+        GrabBegin = Clock::now();
+        const bool ok = inner_->Grab(screen, error);
+        GrabEnd = Clock::now();
+        return ok;
+    }
+    void CopyTo(TBitmap& target) override {
+        inner_->CopyTo(target);
+        CopyEnd = Clock::now();
+    }
+    void ReadStraightInto(TBitmap* picture) override { inner_->ReadStraightInto(picture); }
+    void PrepareAhead() override { inner_->PrepareAhead(); }
+
+    Clock::time_point GrabBegin, GrabEnd, CopyEnd;
+
+  private:
+    std::unique_ptr<IScreenCapture> inner_;
+};
+
+double Between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void PrintMedian(const char* what, const std::vector<double>& v) {
+    std::printf("%-48s median %7.1f ms (min %.1f, max %.1f)\n", what, Median(v),
+                *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,14 +87,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform.Restore();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    auto capture = MakeSessionCapture();
-    auto* portal = dynamic_cast<PortalScreenCapture*>(capture.get());
+    auto noting = std::make_unique<NotingCapture>(MakeSessionCapture());
+    NotingCapture& noted = *noting;
+    auto* portal = dynamic_cast<PortalScreenCapture*>(&noting->Inner());
     if (!portal) {
         std::fprintf(stderr, "not a Wayland session\n");
         return 1;
     }
     ToolWindowServices services;
-    services.Capture = std::move(capture);
+    services.Capture = std::move(noting);
     auto forms = CreateForms(std::move(services));
     TToolForm& tool = *forms->ToolForm;
     TScreenForm& surface = *forms->ScreenForm;
@@ -74,6 +111,7 @@ int main(int argc, char** argv) {
     };
 
     std::vector<double> tRequest, tRead, tGrab, tStart, tClick;
+    std::vector<double> tBeforeGrab, tGrabInStart, tCopy, tAfterCopy, tToExposed;
     const QString parent = QStringLiteral("x11:%1").arg(quintptr(tool.winId()), 0, 16);
     for (int i = 0; i < rounds; ++i) {
         // The portal's request alone: D-Bus round trips and the back end's picture.
@@ -102,12 +140,18 @@ int main(int argc, char** argv) {
         // compositor shows the surface.
         t0 = Clock::now();
         tool.StartFertigBtnClick();
-        tClick.push_back(Since(t0));
+        const auto handled = Clock::now();
+        tClick.push_back(Between(t0, handled));
         if (!WaitFor(surfaceShown)) {
             std::fprintf(stderr, "surface never shown\n");
             return 1;
         }
         tStart.push_back(Since(t0));
+        tBeforeGrab.push_back(Between(t0, noted.GrabBegin));
+        tGrabInStart.push_back(Between(noted.GrabBegin, noted.GrabEnd));
+        tCopy.push_back(Between(noted.GrabEnd, noted.CopyEnd));
+        tAfterCopy.push_back(Between(noted.CopyEnd, handled));
+        tToExposed.push_back(tStart.back() - tClick.back());
         WaitFor([] { return false; }, 300);
         tool.StartFertigBtnClick(); // Done
         WaitFor([&] { return !surface.isVisible(); });
@@ -123,6 +167,12 @@ int main(int argc, char** argv) {
     std::printf("capture (request + file + crop/map + copy):  median %7.1f ms\n", Median(tGrab));
     std::printf("Start handler (hide, 50 ms wait, capture, show): median %7.1f ms\n",
                 Median(tClick));
+    std::printf("  of which, each the median of its own:\n");
+    PrintMedian("  hide and the 50 ms wait", tBeforeGrab);
+    PrintMedian("  the capture (request, file, crop/map)", tGrabInStart);
+    PrintMedian("  tool window back, copy into the picture", tCopy);
+    PrintMedian("  the pictures and the surface shown", tAfterCopy);
+    PrintMedian("  then until the compositor shows it", tToExposed);
     std::printf(
         "Start to frozen surface shown (exposed):     median %7.1f ms (min %.1f, max %.1f)\n",
         Median(tStart), *std::min_element(tStart.begin(), tStart.end()),
