@@ -8,6 +8,12 @@
 
 namespace markora {
 
+// A control's two texts: the button's hint and the menu item's caption.
+struct Wording {
+    const char* Hint;
+    const char* Caption;
+};
+
 struct WidthStep {
     int Step;     // what StiftdickeMode stores
     int PenWidth; // pixels
@@ -66,17 +72,89 @@ inline constexpr std::array<ColourChoice, 8> kColours{{
 }};
 // clang-format on
 
-// The tools' rows are in surface/Tools.h.
+// The tool window's face of a tool: its button and menu item. One face per row
+// of surface/Tools.h, in the same order, which is the toolbar's.
+struct ToolFace {
+    ToolCodes Tool;       // the row the face shows
+    const char* Button;   // the toolbar button's object name
+    const char* MenuItem; // the context menu item's object name
+    const char* Shortcut;
+    int Image;     // its picture in the tool window's image list (palette/Glyphs)
+    int MenuPlace; // 0-based place among the tools in the context menu
+    Wording German;
+    Wording English;
+    // A pointer moving onto its button leaves the outline on the surface.
+    bool KeepsOutline;
+};
 
-inline const WidthStep* FindWidthStep(int step) {
-    for (const auto& w : kWidthSteps)
-        if (w.Step == step) return &w;
-    return nullptr;
+// Each row is laid out by hand, grouped as the struct is: names, texts, behaviour.
+// clang-format off
+inline constexpr auto kToolFaces = std::to_array<ToolFace>({
+    {.Tool = ToolCodes::Pen,
+     .Button = "StiftBtn", .MenuItem = "Stift1", .Shortcut = "Alt+S", .Image = 17, .MenuPlace = 0,
+     .German = {"Zeichenstift", "Stift"}, .English = {"Pencil", "Pencil"},
+     .KeepsOutline = false},
+    {.Tool = ToolCodes::Eraser,
+     .Button = "SchwammBtn", .MenuItem = "Radiergummi1", .Shortcut = "Alt+G", .Image = 15,
+     .MenuPlace = 1,
+     .German = {"Radiergummi", "Radiergummi"}, .English = {"Eraser", "Eraser"},
+     .KeepsOutline = false},
+    {.Tool = ToolCodes::Line,
+     .Button = "LinieBtn", .MenuItem = "Linie1", .Shortcut = "Alt+L", .Image = 18, .MenuPlace = 2,
+     .German = {"Linie", "Linie"}, .English = {"Line", "Line"},
+     .KeepsOutline = false},
+    {.Tool = ToolCodes::Arrow,
+     .Button = "PfeilBtn", .MenuItem = "Pfeil1", .Shortcut = "Alt+P", .Image = 20, .MenuPlace = 3,
+     .German = {"Pfeil", "Pfeil"}, .English = {"Arrow", "Arrow"},
+     .KeepsOutline = false},
+    // The menu lists the double arrow before the rectangle, unlike the toolbar.
+    {.Tool = ToolCodes::Rectangle,
+     .Button = "RechteckBtn", .MenuItem = "Rechteck1", .Shortcut = "Alt+R", .Image = 19,
+     .MenuPlace = 5,
+     .German = {"Rechteck", "Rechteck"}, .English = {"Rectangle", "Rectangle"},
+     .KeepsOutline = false},
+    {.Tool = ToolCodes::DoubleArrow,
+     .Button = "DoppelpfeilBtn", .MenuItem = "DoppelPfeil1", .Shortcut = "Alt+D", .Image = 26,
+     .MenuPlace = 4,
+     .German = {"Doppelpfeil", "Doppelpfeil"}, .English = {"Double arrow", "Double arrow"},
+     .KeepsOutline = true},
+    {.Tool = ToolCodes::Ellipse,
+     .Button = "EllipseBtn", .MenuItem = "Ellipse1", .Shortcut = "Alt+E", .Image = 27,
+     .MenuPlace = 6,
+     .German = {"Ellipse", "Ellipse"}, .English = {"Ellipse", "Ellipse"},
+     .KeepsOutline = true},
+    {.Tool = ToolCodes::Text,
+     .Button = "TextBtn", .MenuItem = "Text1", .Shortcut = "Alt+T", .Image = 23, .MenuPlace = 7,
+     .German = {"Text", "Text"}, .English = {"Text", "Text"},
+     .KeepsOutline = false},
+    {.Tool = ToolCodes::Check,
+     .Button = "HaekchenBtn", .MenuItem = "Haekchen1", .Shortcut = "Alt+H", .Image = 24,
+     .MenuPlace = 8,
+     .German = {"Häkchen", "Häkchen"}, .English = {"Check mark", "Check mark"},
+     .KeepsOutline = true},
+    {.Tool = ToolCodes::Cross,
+     .Button = "KreuzBtn", .MenuItem = "Kreuz1", .Shortcut = "Alt+K", .Image = 25, .MenuPlace = 9,
+     .German = {"Kreuz", "Kreuz"}, .English = {"Cross", "Cross"},
+     .KeepsOutline = true},
+});
+// clang-format on
+
+// The tool window takes a tool's row and its face by the same index: a face for
+// every row, in the rows' order, and every menu place taken once (the menu is
+// built by walking the places).
+constexpr bool FacesMatchTheRows() {
+    if (kToolFaces.size() != kTools.size()) return false;
+    for (std::size_t i = 0; i < kTools.size(); ++i) {
+        if (kToolFaces[i].Tool != kTools[i].ToolCode) return false;
+        int atPlace = 0;
+        for (const auto& f : kToolFaces)
+            atPlace += f.MenuPlace == int(i);
+        if (atPlace != 1) return false;
+    }
+    return true;
 }
-inline const ColourChoice* FindColour(int code) {
-    for (const auto& c : kColours)
-        if (c.Code == code) return &c;
-    return nullptr;
-}
+static_assert(FacesMatchTheRows(),
+              "kToolFaces must follow kTools (surface/Tools.h) row for row, with one face at "
+              "each menu place");
 
 } // namespace markora

@@ -123,7 +123,7 @@ template <typename Row> const Wording& In(Language language, const Row& row) {
 // Moving onto these buttons leaves the outline on the surface.
 bool KeepsFeedback(const QObject* o) {
     const QString n = o->objectName();
-    for (const auto& t : kTools)
+    for (const auto& t : kToolFaces)
         if (t.KeepsOutline && n == QLatin1String(t.Button)) return true;
     return false;
 }
@@ -241,8 +241,8 @@ void TToolForm::BuildToolbar() {
         connect(b, &QToolButton::clicked, this, [this, i] { SelectColour(i); });
     }
     QButtonGroup* tools = group();
-    for (int i = 0; i < int(kTools.size()); ++i) {
-        QToolButton* b = makeButton(kTools[i].Button, kTools[i].Image);
+    for (int i = 0; i < int(kToolFaces.size()); ++i) {
+        QToolButton* b = makeButton(kToolFaces[i].Button, kToolFaces[i].Image);
         b->setCheckable(true);
         tools->addButton(b);
         connect(b, &QToolButton::clicked, this, [this, i] { SelectTool(i); });
@@ -299,11 +299,11 @@ void TToolForm::BuildPopupMenu() {
     }
     popupMenu1_->addSeparator();
     toolGroup_ = new QActionGroup(this);
-    for (int place = 0; place < int(kTools.size()); ++place) {
+    for (int place = 0; place < int(kToolFaces.size()); ++place) {
         int i = 0;
-        while (kTools[i].MenuPlace != place)
+        while (kToolFaces[i].MenuPlace != place)
             ++i;
-        const auto& t = kTools[i];
+        const auto& t = kToolFaces[i];
         QAction* a = AddMenuItem(popupMenu1_, t.MenuItem, QString(), t.Shortcut, t.Image,
                                  [this, i] { SelectTool(i); });
         a->setCheckable(true);
@@ -336,7 +336,7 @@ void TToolForm::ApplyTexts(Language language) {
         put(w.Button, w.MenuItem, In(language, w));
     for (const auto& c : kColours)
         put(c.Button, c.MenuItem, In(language, c));
-    for (const auto& t : kTools)
+    for (const auto& t : kToolFaces)
         put(t.Button, t.MenuItem, In(language, t));
     for (std::size_t i = 0; i < std::size(kCommands); ++i)
         put(kCommands[i].Button, kCommands[i].MenuItem, In(language, kCommandTexts[i]));
@@ -590,10 +590,10 @@ void TToolForm::SelectColour(int index) {
 }
 
 void TToolForm::SelectTool(int index) {
-    const auto& t = kTools[index];
-    buttons_.value(QLatin1String(t.Button))->setChecked(true);
-    menuItems_.value(QLatin1String(t.MenuItem))->setChecked(true);
-    logic_->SelectTool(t);
+    const auto& face = kToolFaces[index];
+    buttons_.value(QLatin1String(face.Button))->setChecked(true);
+    menuItems_.value(QLatin1String(face.MenuItem))->setChecked(true);
+    logic_->SelectTool(kTools[index]);
 }
 
 bool TToolForm::event(QEvent* e) {

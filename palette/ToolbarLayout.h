@@ -1,15 +1,15 @@
 #pragma once
 
 #include "common/Types.h"
-#include "surface/Tools.h"
+#include "palette/SelectionTables.h"
 
 #include <array>
 
 namespace markora {
 
 // The toolbar: two 25 x 24 buttons a row, with a gap after the widths, the
-// colours and the tools. The tools fill their rows in the table's order, so a new
-// tool row gets its button and pushes the commands down.
+// colours and the tools. The tools fill their rows in their faces' order, so a
+// new tool gets its button and pushes the commands down.
 struct ToolbarSlot {
     const char* Button;
     int Row; // 0-based
@@ -23,7 +23,7 @@ inline constexpr int kToolbarTop = 24;
 inline constexpr int kToolbarLeft = 1;
 
 inline constexpr int kFirstToolRow = 6;
-inline constexpr int kFirstCommandRow = kFirstToolRow + int(kTools.size() + 1) / 2;
+inline constexpr int kFirstCommandRow = kFirstToolRow + int(kToolFaces.size() + 1) / 2;
 inline constexpr int kToolbarRows = kFirstCommandRow + 3;
 
 inline constexpr std::array<ToolbarSlot, 12> kSelectionSlots{{
@@ -51,12 +51,13 @@ inline constexpr std::array<ToolbarSlot, 6> kCommandSlots{{
 
 // Every button's place: the widths and colours, the tools, the commands.
 inline constexpr auto kToolbarSlots = [] {
-    std::array<ToolbarSlot, kSelectionSlots.size() + kTools.size() + kCommandSlots.size()> all{};
+    std::array<ToolbarSlot, kSelectionSlots.size() + kToolFaces.size() + kCommandSlots.size()>
+        all{};
     std::size_t n = 0;
     for (const auto& s : kSelectionSlots)
         all[n++] = s;
-    for (std::size_t i = 0; i < kTools.size(); ++i)
-        all[n++] = {kTools[i].Button, kFirstToolRow + int(i / 2), int(i % 2)};
+    for (std::size_t i = 0; i < kToolFaces.size(); ++i)
+        all[n++] = {kToolFaces[i].Button, kFirstToolRow + int(i / 2), int(i % 2)};
     for (const auto& s : kCommandSlots)
         all[n++] = s;
     return all;

@@ -10,9 +10,14 @@ namespace markora {
 namespace {
 constexpr TShiftState kLeft = TShiftState::ssLeft;
 
+// The stamps' font. The symbol font with a tick and a diagonal cross at fixed
+// codes is not found on these desktops; DejaVu Sans, installed with the program,
+// has the same two symbols as Unicode dingbats, drawn bold at the same sizes.
+const QString kStampFont = QStringLiteral("DejaVu Sans");
+
 bool IsShapeTool(ToolCodes tool) {
     const ToolChoice* row = RowOf(tool);
-    return row && row->Figure;
+    return row && row->Kind == ToolKind::Shape;
 }
 } // namespace
 
@@ -101,29 +106,23 @@ void DrawingSurface::TrackPointer(TShiftState shift, int x, int y) {
     constexpr int kFar = 1 << 28;
     x = std::clamp(x, -kFar, kFar);
     y = std::clamp(y, -kFar, kFar);
-    switch (tools_.ToolCode) {
-    case ToolCodes::Pen:
+    const ToolChoice* row = RowOf(tools_.ToolCode);
+    if (!row) return; // no tool yet: the current point is not updated
+    switch (row->Kind) {
+    case ToolKind::Pen:
         TrackPen(shift, x, y);
         break;
-    case ToolCodes::Eraser:
+    case ToolKind::Eraser:
         TrackEraser(shift, x, y);
         break;
-    case ToolCodes::Line:
-    case ToolCodes::Rectangle:
-    case ToolCodes::Arrow:
-    case ToolCodes::DoubleArrow:
-    case ToolCodes::Ellipse:
+    case ToolKind::Shape:
         TrackShape(shift, x, y);
         break;
-    case ToolCodes::Text:
+    case ToolKind::Text:
         TrackText(shift, x, y);
         break;
-    case ToolCodes::Check:
-    case ToolCodes::Cross:
+    case ToolKind::Stamp:
         TrackStamp(shift, x, y);
-        break;
-    case ToolCodes::None:
-        // No tool yet: the current point is not updated.
         break;
     }
 }
@@ -138,21 +137,35 @@ void DrawingSurface::ApplyPen() {
 }
 
 void DrawingSurface::DrawOutline() {
-    if (const ToolChoice* row = RowOf(tools_.ToolCode)) (this->*row->Outline)();
-}
-
-void DrawingSurface::DrawPenOutline() {
-    DrawPenCircle(PenCircleRadius(tools_.PenWidth));
-}
-
-void DrawingSurface::DrawEraserOutline() {
-    const EraserHalfSize e = EraserSize(tools_.PenWidth);
-    DrawEraserFrame(e.RX, e.RY);
-}
-
-void DrawingSurface::DrawShapeOutline() {
-    DrawPenCircle(PenCircleRadius(tools_.PenWidth));
-    DrawRubberBand();
+    const ToolChoice* row = RowOf(tools_.ToolCode);
+    if (!row) return;
+    switch (row->Kind) {
+    case ToolKind::Pen:
+        DrawPenCircle(PenCircleRadius(tools_.PenWidth));
+        break;
+    case ToolKind::Eraser: {
+        const EraserHalfSize e = EraserSize(tools_.PenWidth);
+        DrawEraserFrame(e.RX, e.RY);
+        break;
+    }
+    case ToolKind::Shape:
+        DrawPenCircle(PenCircleRadius(tools_.PenWidth));
+        DrawRubberBand();
+        break;
+    case ToolKind::Text:
+        DrawTextMarker();
+        break;
+    case ToolKind::Stamp:
+        switch (row->Stamp.Outline) {
+        case StampOutline::Check:
+            DrawCheckOutline();
+            break;
+        case StampOutline::Cross:
+            DrawCrossOutline();
+            break;
+        }
+        break;
+    }
 }
 
 void DrawingSurface::SetOutlinePen() {
@@ -212,29 +225,28 @@ void DrawingSurface::DrawRubberBand() {
 
 void DrawingSurface::DrawShapeFigure() {
     const ToolChoice* row = RowOf(tools_.ToolCode);
-    if (row && row->Figure) (this->*row->Figure)();
-}
-
-void DrawingSurface::DrawLineFigure() {
+    if (!row) return;
     TCanvas& c = picture_.Canvas();
-    c.MoveTo(AnchorX, AnchorY);
-    c.LineTo(CurX, CurY);
-}
-
-void DrawingSurface::DrawRectangleFigure() {
-    picture_.Canvas().Rectangle(AnchorX, AnchorY, CurX, CurY);
-}
-
-void DrawingSurface::DrawArrowFigure() {
-    DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
-}
-
-void DrawingSurface::DrawDoubleArrowFigure() {
-    DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
-}
-
-void DrawingSurface::DrawEllipseFigure() {
-    picture_.Canvas().Ellipse(AnchorX, AnchorY, CurX, CurY);
+    switch (row->Figure) {
+    case ToolFigure::None:
+        break;
+    case ToolFigure::Line:
+        c.MoveTo(AnchorX, AnchorY);
+        c.LineTo(CurX, CurY);
+        break;
+    case ToolFigure::Rectangle:
+        c.Rectangle(AnchorX, AnchorY, CurX, CurY);
+        break;
+    case ToolFigure::Arrow:
+        DrawArrow(AnchorX, AnchorY, CurX, CurY, true);
+        break;
+    case ToolFigure::DoubleArrow:
+        DrawDoubleArrow(AnchorX, AnchorY, CurX, CurY);
+        break;
+    case ToolFigure::Ellipse:
+        c.Ellipse(AnchorX, AnchorY, CurX, CurY);
+        break;
+    }
 }
 
 void DrawingSurface::DrawArrow(int x1, int y1, int x2, int y2, bool withShaft) {
@@ -337,15 +349,14 @@ void DrawingSurface::TrackStamp(TShiftState shift, int x, int y) {
     if (shift.Contains(TShiftState::ssLeft) && AnchorX == -1 && AnchorY == -1) {
         AnchorX = CurX;
         AnchorY = CurY;
-        StampGlyph(CurX, CurY, stamp.Color, kStampFont, QString(QChar(stamp.Symbol)));
+        StampGlyph(CurX, CurY, stamp.Color, QString(QChar(stamp.Symbol)));
     }
     DrawOutline();
 }
 
-void DrawingSurface::StampGlyph(int x, int y, TColor color, const QString& fontName,
-                                const QString& glyph) {
+void DrawingSurface::StampGlyph(int x, int y, TColor color, const QString& glyph) {
     TCanvas& c = picture_.Canvas();
-    c.Font.Name = fontName;
+    c.Font.Name = kStampFont;
     c.Font.Style = fsBold;
     c.Font.Size = GlyphSizeFor(tools_.PenWidth);
     c.Brush.Style = bsClear;

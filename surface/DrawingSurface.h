@@ -86,30 +86,9 @@ class DrawingSurface {
     // the active tool act, and draws the outline at the new point.
     void TrackPointer(TShiftState shift, int x, int y);
 
-    void ApplyPen();
-    // The active tool's outline (and rubber band) at the current point; drawn
-    // twice it leaves the picture as it was.
-    void DrawOutline();
-    void DrawPenCircle(int r);
-    void DrawEraserFrame(int rx, int ry);
+    // The text tool's marker at the current point: the tool window draws it back
+    // after committing an open box, so that taking the outline off removes it.
     void DrawTextMarker();
-    void DrawCheckOutline();
-    void DrawCrossOutline();
-    void DrawRubberBand();
-    void DrawArrow(int x1, int y1, int x2, int y2, bool withShaft);
-    void DrawDoubleArrow(int x1, int y1, int x2, int y2);
-    void StampGlyph(int x, int y, TColor color, const QString& fontName, const QString& glyph);
-    // The outlines and figures the tool table (surface/Tools.h) names per tool. A
-    // figure runs from the anchor to the current point with whatever pen the
-    // canvas holds: inverting for the rubber band, the user's pen when completed.
-    void DrawPenOutline();
-    void DrawEraserOutline();
-    void DrawShapeOutline();
-    void DrawLineFigure();
-    void DrawRectangleFigure();
-    void DrawArrowFigure();
-    void DrawDoubleArrowFigure();
-    void DrawEllipseFigure();
 
     // Text box.
     void Edit1Change(const QString& text);
@@ -135,13 +114,28 @@ class DrawingSurface {
     int AnchorX = -1, AnchorY = -1;
     int UndoCurX = -1, UndoCurY = -1, UndoAnchorX = -1, UndoAnchorY = -1;
 
+    void ApplyPen();
+    // The active tool's outline (and rubber band) at the current point; drawn
+    // twice it leaves the picture as it was.
+    void DrawOutline();
+    void DrawPenCircle(int r);
+    void DrawEraserFrame(int rx, int ry);
+    void DrawCheckOutline();
+    void DrawCrossOutline();
+    void DrawRubberBand();
+    // The active shape's figure from the anchor to the current point, with the
+    // canvas's pen as it is.
+    void DrawShapeFigure();
+    void DrawArrow(int x1, int y1, int x2, int y2, bool withShaft);
+    void DrawDoubleArrow(int x1, int y1, int x2, int y2);
+    void StampGlyph(int x, int y, TColor color, const QString& glyph);
+
     void TrackPen(TShiftState shift, int x, int y);
     void TrackEraser(TShiftState shift, int x, int y);
     void TrackShape(TShiftState shift, int x, int y);
     void TrackText(TShiftState shift, int x, int y);
     void TrackStamp(TShiftState shift, int x, int y);
     void SetOutlinePen();
-    void DrawShapeFigure();
     void FitTextBoxWidth();
     void NotifyTextBox();
 
@@ -151,17 +145,5 @@ class DrawingSurface {
     // at a move that finds no anchor (after a figure was completed mid-drag).
     bool pressing_ = false;
 };
-
-// Font and glyphs of the two stamps. The symbol font with a tick and a diagonal
-// cross at fixed codes is not found on these desktops; DejaVu Sans, installed with
-// the program, has the same two symbols as Unicode dingbats (U+2714 heavy check
-// mark, U+2718 heavy ballot X), drawn bold at the same sizes.
-inline const QString kStampFont = QStringLiteral("DejaVu Sans");
-constexpr char16_t kCheckSymbol = 0x2714;
-constexpr char16_t kCrossSymbol = 0x2718;
-inline const QString kCheckGlyph = QString(QChar(kCheckSymbol));
-inline const QString kCrossGlyph = QString(QChar(kCrossSymbol));
-constexpr TColor kCheckColor = RGB(0, 196, 0);
-constexpr TColor kCrossColor = RGB(220, 0, 0);
 
 } // namespace markora

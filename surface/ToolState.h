@@ -2,26 +2,11 @@
 
 #include "canvas/Bitmap.h"
 #include "canvas/Canvas.h"
+#include "surface/Tools.h"
 
 #include <cstdint>
 
 namespace markora {
-
-// What the surface dispatches on. The settings file stores a tool by another
-// number (ToolChoice::Stored); these values are never stored.
-enum class ToolCodes : std::int32_t {
-    None = 0, // no tool chosen yet
-    Pen = 1,
-    Eraser = 2,
-    Line = 3,
-    Rectangle = 4,
-    Arrow = 5,
-    Text = 6,
-    Check = 7,
-    Cross = 8,
-    DoubleArrow = 9,
-    Ellipse = 10,
-};
 
 enum class FreezeStates : std::int32_t {
     Collapsed = 0, // the live screen, the tool window shows Start only

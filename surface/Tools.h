@@ -1,27 +1,48 @@
 #pragma once
 
 #include "canvas/Canvas.h"
-#include "surface/DrawingSurface.h"
-#include "surface/ToolState.h"
 
 #include <array>
+#include <cstdint>
 
 namespace markora {
 
-// One row per drawing tool: everything about a tool but the way it follows the
-// pointer, which is DrawingSurface::TrackPointer's one switch over ToolCodes.
-//
-// The table lives here, under the tool window that shows the buttons, because the
-// surface is the lowest folder that reads it (outlines, figures, Shift snapping,
-// stamps) and may not include the palette. The tool window's parts of a row
-// (object names, shortcut, picture, texts) are plain character data and need
-// nothing from above; the palette reads them from here.
+// One row per drawing tool, as the surface sees it: the tool's codes, the kind of
+// outline and figure it has, and what choosing it forgets. Plain data: the
+// surface dispatches on the kinds with its own switches, so its drawing routines
+// stay its own. The tool window shows each tool with a face of its own
+// (palette/SelectionTables.h), kept in the same order as these rows.
 
-// A control's two texts: the button's hint and the menu item's caption.
-struct Wording {
-    const char* Hint;
-    const char* Caption;
+// What the surface dispatches on. The settings file stores a tool by another
+// number (ToolChoice::Stored); these values are never stored.
+enum class ToolCodes : std::int32_t {
+    None = 0, // no tool chosen yet
+    Pen = 1,
+    Eraser = 2,
+    Line = 3,
+    Rectangle = 4,
+    Arrow = 5,
+    Text = 6,
+    Check = 7,
+    Cross = 8,
+    DoubleArrow = 9,
+    Ellipse = 10,
 };
+
+// How a tool follows the pointer, and with that the outline it shows at the
+// current point; drawn twice, an outline leaves the picture as it was.
+enum class ToolKind {
+    Pen,    // strokes while the button is held; the pen's circle
+    Eraser, // brings back the frozen screen under a frame of the eraser's size
+    Shape,  // a figure from the press to the release; the pen's circle and a rubber band
+    Text,   // opens the text box at the press; a bar as high as the box
+    Stamp,  // prints its mark once a press; the mark's own outline
+};
+
+// The figure a shape's drag leaves, from the anchor to the current point, drawn
+// with whatever pen the canvas holds: inverting for the rubber band, the user's
+// pen when completed.
+enum class ToolFigure { None, Line, Rectangle, Arrow, DoubleArrow, Ellipse };
 
 // The point that choosing the tool forgets, so that the new tool does not act on
 // a point the old one left.
@@ -30,100 +51,76 @@ enum class ResetOnSelect { None, Current, Anchor };
 // What Shift constrains a shape's current point to.
 enum class ShiftSnap { None, Line, Square };
 
+// The outline of a stamp at the pointer, a thin sketch of its mark.
+enum class StampOutline { Check, Cross };
+
 // The symbol a stamp tool prints with a black shadow at a press.
 struct StampMark {
     char16_t Symbol = 0;
     TColor Color = 0;
+    StampOutline Outline = StampOutline::Check;
 };
 
+// The two stamps' symbols: a tick and a diagonal cross (U+2714 heavy check mark,
+// U+2718 heavy ballot X), printed in the surface's stamp font.
+constexpr char16_t kCheckSymbol = 0x2714;
+constexpr char16_t kCrossSymbol = 0x2718;
+constexpr TColor kCheckColor = RGB(0, 196, 0);
+constexpr TColor kCrossColor = RGB(220, 0, 0);
+
 struct ToolChoice {
-    int Stored;           // what WerkzeugMode stores in the settings file: never renumber
-    ToolCodes ToolCode;   // what the surface dispatches on
-    const char* Button;   // the toolbar button's object name
-    const char* MenuItem; // the context menu item's object name
-    const char* Shortcut;
-    int Image;     // its picture in the tool window's image list (palette/Glyphs)
-    int MenuPlace; // 0-based place among the tools in the context menu
-    Wording German;
-    Wording English;
-    // A pointer moving onto its button leaves the outline on the surface.
-    bool KeepsOutline;
+    int Stored;         // what WerkzeugMode stores in the settings file: never renumber
+    ToolCodes ToolCode; // what the surface dispatches on
+    ToolKind Kind;
     ResetOnSelect Reset;
-    // The outline at the current point; drawn twice it leaves the picture as it was.
-    void (DrawingSurface::*Outline)();
     // Shapes only: the figure a drag leaves, and what Shift does to it.
-    void (DrawingSurface::*Figure)() = nullptr;
+    ToolFigure Figure = ToolFigure::None;
     ShiftSnap Snap = ShiftSnap::None;
+    // Stamps only.
     StampMark Stamp = {};
 };
 
-// In toolbar order, which is also the order of the stored codes. Each row is laid
-// out by hand, grouped as the struct is: codes, names, texts, behaviour.
+// In toolbar order, which is also the order of the stored codes.
 // clang-format off
-inline constexpr std::array<ToolChoice, 10> kTools{{
-    {.Stored = 1, .ToolCode = ToolCodes::Pen,
-     .Button = "StiftBtn", .MenuItem = "Stift1", .Shortcut = "Alt+S", .Image = 17, .MenuPlace = 0,
-     .German = {"Zeichenstift", "Stift"}, .English = {"Pencil", "Pencil"},
-     .KeepsOutline = false, .Reset = ResetOnSelect::None,
-     .Outline = &DrawingSurface::DrawPenOutline},
-    {.Stored = 2, .ToolCode = ToolCodes::Eraser,
-     .Button = "SchwammBtn", .MenuItem = "Radiergummi1", .Shortcut = "Alt+G", .Image = 15,
-     .MenuPlace = 1,
-     .German = {"Radiergummi", "Radiergummi"}, .English = {"Eraser", "Eraser"},
-     .KeepsOutline = false, .Reset = ResetOnSelect::Current,
-     .Outline = &DrawingSurface::DrawEraserOutline},
-    {.Stored = 3, .ToolCode = ToolCodes::Line,
-     .Button = "LinieBtn", .MenuItem = "Linie1", .Shortcut = "Alt+L", .Image = 18, .MenuPlace = 2,
-     .German = {"Linie", "Linie"}, .English = {"Line", "Line"},
-     .KeepsOutline = false, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawShapeOutline, .Figure = &DrawingSurface::DrawLineFigure,
-     .Snap = ShiftSnap::Line},
-    {.Stored = 4, .ToolCode = ToolCodes::Arrow,
-     .Button = "PfeilBtn", .MenuItem = "Pfeil1", .Shortcut = "Alt+P", .Image = 20, .MenuPlace = 3,
-     .German = {"Pfeil", "Pfeil"}, .English = {"Arrow", "Arrow"},
-     .KeepsOutline = false, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawShapeOutline, .Figure = &DrawingSurface::DrawArrowFigure,
-     .Snap = ShiftSnap::Line},
-    // The menu lists the double arrow before the rectangle, unlike the toolbar.
-    {.Stored = 5, .ToolCode = ToolCodes::Rectangle,
-     .Button = "RechteckBtn", .MenuItem = "Rechteck1", .Shortcut = "Alt+R", .Image = 19,
-     .MenuPlace = 5,
-     .German = {"Rechteck", "Rechteck"}, .English = {"Rectangle", "Rectangle"},
-     .KeepsOutline = false, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawShapeOutline,
-     .Figure = &DrawingSurface::DrawRectangleFigure, .Snap = ShiftSnap::Square},
-    {.Stored = 6, .ToolCode = ToolCodes::DoubleArrow,
-     .Button = "DoppelpfeilBtn", .MenuItem = "DoppelPfeil1", .Shortcut = "Alt+D", .Image = 26,
-     .MenuPlace = 4,
-     .German = {"Doppelpfeil", "Doppelpfeil"}, .English = {"Double arrow", "Double arrow"},
-     .KeepsOutline = true, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawShapeOutline,
-     .Figure = &DrawingSurface::DrawDoubleArrowFigure, .Snap = ShiftSnap::Line},
-    {.Stored = 7, .ToolCode = ToolCodes::Ellipse,
-     .Button = "EllipseBtn", .MenuItem = "Ellipse1", .Shortcut = "Alt+E", .Image = 27,
-     .MenuPlace = 6,
-     .German = {"Ellipse", "Ellipse"}, .English = {"Ellipse", "Ellipse"},
-     .KeepsOutline = true, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawShapeOutline, .Figure = &DrawingSurface::DrawEllipseFigure,
-     .Snap = ShiftSnap::Square},
-    {.Stored = 8, .ToolCode = ToolCodes::Text,
-     .Button = "TextBtn", .MenuItem = "Text1", .Shortcut = "Alt+T", .Image = 23, .MenuPlace = 7,
-     .German = {"Text", "Text"}, .English = {"Text", "Text"},
-     .KeepsOutline = false, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawTextMarker},
-    {.Stored = 9, .ToolCode = ToolCodes::Check,
-     .Button = "HaekchenBtn", .MenuItem = "Haekchen1", .Shortcut = "Alt+H", .Image = 24,
-     .MenuPlace = 8,
-     .German = {"Häkchen", "Häkchen"}, .English = {"Check mark", "Check mark"},
-     .KeepsOutline = true, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawCheckOutline, .Stamp = {kCheckSymbol, kCheckColor}},
-    {.Stored = 10, .ToolCode = ToolCodes::Cross,
-     .Button = "KreuzBtn", .MenuItem = "Kreuz1", .Shortcut = "Alt+K", .Image = 25, .MenuPlace = 9,
-     .German = {"Kreuz", "Kreuz"}, .English = {"Cross", "Cross"},
-     .KeepsOutline = true, .Reset = ResetOnSelect::Anchor,
-     .Outline = &DrawingSurface::DrawCrossOutline, .Stamp = {kCrossSymbol, kCrossColor}},
-}};
+inline constexpr auto kTools = std::to_array<ToolChoice>({
+    {.Stored = 1, .ToolCode = ToolCodes::Pen, .Kind = ToolKind::Pen,
+     .Reset = ResetOnSelect::None},
+    {.Stored = 2, .ToolCode = ToolCodes::Eraser, .Kind = ToolKind::Eraser,
+     .Reset = ResetOnSelect::Current},
+    {.Stored = 3, .ToolCode = ToolCodes::Line, .Kind = ToolKind::Shape,
+     .Reset = ResetOnSelect::Anchor, .Figure = ToolFigure::Line, .Snap = ShiftSnap::Line},
+    {.Stored = 4, .ToolCode = ToolCodes::Arrow, .Kind = ToolKind::Shape,
+     .Reset = ResetOnSelect::Anchor, .Figure = ToolFigure::Arrow, .Snap = ShiftSnap::Line},
+    {.Stored = 5, .ToolCode = ToolCodes::Rectangle, .Kind = ToolKind::Shape,
+     .Reset = ResetOnSelect::Anchor, .Figure = ToolFigure::Rectangle, .Snap = ShiftSnap::Square},
+    {.Stored = 6, .ToolCode = ToolCodes::DoubleArrow, .Kind = ToolKind::Shape,
+     .Reset = ResetOnSelect::Anchor, .Figure = ToolFigure::DoubleArrow, .Snap = ShiftSnap::Line},
+    {.Stored = 7, .ToolCode = ToolCodes::Ellipse, .Kind = ToolKind::Shape,
+     .Reset = ResetOnSelect::Anchor, .Figure = ToolFigure::Ellipse, .Snap = ShiftSnap::Square},
+    {.Stored = 8, .ToolCode = ToolCodes::Text, .Kind = ToolKind::Text,
+     .Reset = ResetOnSelect::Anchor},
+    {.Stored = 9, .ToolCode = ToolCodes::Check, .Kind = ToolKind::Stamp,
+     .Reset = ResetOnSelect::Anchor,
+     .Stamp = {kCheckSymbol, kCheckColor, StampOutline::Check}},
+    {.Stored = 10, .ToolCode = ToolCodes::Cross, .Kind = ToolKind::Stamp,
+     .Reset = ResetOnSelect::Anchor,
+     .Stamp = {kCrossSymbol, kCrossColor, StampOutline::Cross}},
+});
 // clang-format on
+
+// A shape without a figure would draw nothing at its release, a figure or a
+// snap on another kind would never be used, and a stamp needs its symbol.
+constexpr bool RowsAreWhole() {
+    for (const auto& t : kTools) {
+        const bool shape = t.Kind == ToolKind::Shape;
+        if (shape != (t.Figure != ToolFigure::None)) return false;
+        if (!shape && t.Snap != ShiftSnap::None) return false;
+        if ((t.Kind == ToolKind::Stamp) != (t.Stamp.Symbol != 0)) return false;
+        if (t.ToolCode == ToolCodes::None) return false;
+    }
+    return true;
+}
+static_assert(RowsAreWhole(), "a tool row's kind, figure, snap and stamp do not agree");
 
 // The row of a stored code; null for codes outside the table.
 constexpr const ToolChoice* FindTool(int stored) {

@@ -1,5 +1,6 @@
 #include "TwinSessions.h"
 #include "canvas/CanvasTestSupport.h"
+#include "support/ToolRows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST_P(FeedbackInvariant, NoOutlineSurvivesHideToolFeedback) {
     both([](Session& s) {
         s.logic.SelectWidth(kWidthSteps[2]);
         s.logic.SelectColour(kColours[0]);
-        s.logic.SelectTool(kTools[0]);
+        s.logic.SelectTool(test::ToolByCode(ToolCodes::Pen));
     });
     int checks = 0;
     for (int step = 0; step < 4000; ++step) {

@@ -146,7 +146,7 @@ TEST(Soak, MemoryStaysFlatAcrossStartDoneCycles) {
         ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         DrawingSurface& d = surface->Drawing();
         for (int stroke = 0; stroke < 6; ++stroke) {
-            tool->SelectTool(pick(10));
+            tool->SelectTool(pick(int(kTools.size())));
             tool->SelectWidthStep(pick(4));
             tool->SelectColour(pick(8));
             const TShiftState shift = pick(3) == 0 ? TShiftState::ssShift : TShiftState();

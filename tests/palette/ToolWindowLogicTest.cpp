@@ -1,6 +1,7 @@
 #include "palette/ToolWindowLogic.h"
 #include "canvas/CanvasTestSupport.h"
 #include "palette/SettingsVars.h"
+#include "support/ToolRows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ namespace markora {
 namespace {
 
 using test::SamePixels;
+using test::ToolByCode;
 const TShiftState kNone;
 const TShiftState kLeft = TShiftState::ssLeft;
 
@@ -87,13 +89,13 @@ TEST_F(ToolWindowLogicTest, UndoAfterAWidthOrToolChangeLeavesNoOutline) {
     Stroke(10, 10, 50, 10);
     cursor = {60, 40};
     logic.SelectWidth(kWidthSteps[0]);
-    logic.SelectTool(kTools[1]); // eraser: a different outline altogether
+    logic.SelectTool(ToolByCode(ToolCodes::Eraser)); // a different outline altogether
     logic.RueckgaengigBtnClick();
     EXPECT_TRUE(SamePixels(surface.Picture(), frozen));
 }
 
 TEST_F(ToolWindowLogicTest, UndoWhileTypingDropsTheTextAndLeavesNoMarker) {
-    logic.SelectTool(kTools[7]); // text
+    logic.SelectTool(ToolByCode(ToolCodes::Text));
     surface.Img1MouseMove(kNone, 30, 40);
     surface.Img1MouseDown(mbLeft, kLeft, 30, 40);
     surface.Img1MouseUp(mbLeft, kNone, 30, 40);
@@ -105,15 +107,15 @@ TEST_F(ToolWindowLogicTest, UndoWhileTypingDropsTheTextAndLeavesNoMarker) {
 }
 
 TEST_F(ToolWindowLogicTest, ChoosingAnotherToolCommitsTheOpenText) {
-    logic.SelectTool(kTools[7]);
+    logic.SelectTool(ToolByCode(ToolCodes::Text));
     surface.Img1MouseDown(mbLeft, kLeft, 30, 40);
     surface.Img1MouseUp(mbLeft, kNone, 30, 40);
     surface.Edit1Change(QStringLiteral("WW"));
-    logic.SelectTool(kTools[0]);
+    logic.SelectTool(ToolByCode(ToolCodes::Pen));
     EXPECT_FALSE(surface.Edit1.Visible);
     EXPECT_FALSE(SamePixels(surface.Picture(), frozen)) << "the text is in the picture";
     // and a colour chosen while typing recolours the box and keeps it open
-    logic.SelectTool(kTools[7]);
+    logic.SelectTool(ToolByCode(ToolCodes::Text));
     surface.Img1MouseDown(mbLeft, kLeft, 30, 50);
     logic.SelectColour(kColours[6]);
     EXPECT_TRUE(surface.Edit1.Visible);
@@ -155,7 +157,7 @@ TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {
 // taken off for the choice; a stamp keeps its anchor while the button is held.
 // The shape chosen then must not take that point for the start of a figure.
 TEST_F(ToolWindowLogicTest, AShapeChosenMidPressStartsNoFigureFromTheOldAnchor) {
-    logic.SelectTool(kTools[8]); // check mark
+    logic.SelectTool(ToolByCode(ToolCodes::Check));
     surface.Img1MouseMove(kNone, 20, 20);
     surface.Img1MouseDown(mbLeft, kLeft, 20, 20);
     surface.Img1MouseMove(kLeft, 60, 45);
@@ -164,7 +166,8 @@ TEST_F(ToolWindowLogicTest, AShapeChosenMidPressStartsNoFigureFromTheOldAnchor) 
     stamped.Assign(surface.Picture());
     ASSERT_FALSE(SamePixels(stamped, frozen)) << "nothing stamped";
     cursor = {60, 45};
-    logic.SelectTool(kTools[6]); // the ellipse, by its shortcut: the button is still held
+    // the ellipse, by its shortcut: the button is still held
+    logic.SelectTool(ToolByCode(ToolCodes::Ellipse));
     surface.Img1MouseMove(kLeft, 70, 50);
     surface.Img1MouseUp(mbLeft, kNone, 70, 50);
     PointerOff();
@@ -176,8 +179,8 @@ TEST_F(ToolWindowLogicTest, AShapeChosenMidPressStartsNoFigureFromTheOldAnchor) 
 // settings file stores; for a tool that is not the code the surface draws by.
 TEST_F(ToolWindowLogicTest, ChoicesAreKeptByTheirStoredCodes) {
     logic.SelectWidth(kWidthSteps[0]);
-    logic.SelectColour(kColours[6]); // covering green
-    logic.SelectTool(kTools[4]);     // the rectangle: stored as 5, drawn as tool 4
+    logic.SelectColour(kColours[6]);                    // covering green
+    logic.SelectTool(ToolByCode(ToolCodes::Rectangle)); // stored as 5, drawn as tool 4
     EXPECT_EQ(settings.StiftdickeMode, 1);
     EXPECT_EQ(settings.FarbMode, 13);
     EXPECT_EQ(settings.WerkzeugMode, 5);
@@ -284,17 +287,19 @@ TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
         add(shortcuts, c.Shortcut);
     }
     std::set<int> stored, menuPlaces;
+    for (const auto& f : kToolFaces) {
+        add(menuItems, f.MenuItem);
+        add(shortcuts, f.Shortcut);
+        EXPECT_TRUE(buttons.count(f.Button)) << f.Button << " has no place on the toolbar";
+        EXPECT_TRUE(menuPlaces.insert(f.MenuPlace).second) << f.MenuItem;
+    }
     for (const auto& t : kTools) {
-        add(menuItems, t.MenuItem);
-        add(shortcuts, t.Shortcut);
-        EXPECT_TRUE(buttons.count(t.Button)) << t.Button << " has no place on the toolbar";
         EXPECT_TRUE(stored.insert(t.Stored).second) << "stored code " << t.Stored << " twice";
-        EXPECT_TRUE(menuPlaces.insert(t.MenuPlace).second) << t.MenuItem;
         EXPECT_EQ(FindTool(t.Stored), &t);
-        EXPECT_TRUE(NamesATool(t.ToolCode)) << t.Button;
+        EXPECT_TRUE(NamesATool(t.ToolCode)) << t.Stored;
     }
     EXPECT_EQ(*menuPlaces.begin(), 0);
-    EXPECT_EQ(*menuPlaces.rbegin(), int(kTools.size()) - 1) << "a gap in the menu's places";
+    EXPECT_EQ(*menuPlaces.rbegin(), int(kToolFaces.size()) - 1) << "a gap in the menu's places";
     for (int code = 0; code < 256; ++code) {
         const auto tool = static_cast<ToolCodes>(code);
         if (!NamesATool(tool)) continue;

@@ -87,7 +87,7 @@ inline void CommonEvent(int what, std::mt19937& rng, Session& with, Session& wit
                 d.TrackPointer(s.Shift() | d.LastMouseShift, s.pointer.X, s.pointer.Y);
         });
     } else if (what < 700) {
-        const auto& t = kTools[static_cast<std::size_t>(pick(10))];
+        const auto& t = kTools[static_cast<std::size_t>(pick(int(kTools.size())))];
         both([&](Session& s) { s.logic.SelectTool(t); });
     } else if (what < 740) {
         const auto& w = kWidthSteps[static_cast<std::size_t>(pick(4))];
