@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <iterator>
+
 namespace markora {
 
 namespace {
@@ -41,64 +43,57 @@ void Arrow(QPainter& p, QPointF from, QPointF to, bool both) {
     if (both) head(from, to);
 }
 
-} // namespace
+const QColor kRed(255, 0, 0), kYellow(255, 255, 0), kGreen(0, 255, 0), kBlue(0, 0, 255);
 
-QImage ToolGlyph(int index) {
-    QImage img(kGlyphSize, kGlyphSize, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    const QColor colours[4] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0),
-                               QColor(0, 0, 255)};
-    switch (index) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        Swatch(p, colours[index], false);
-        break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        Swatch(p, colours[index - 4], true);
-        break;
-    case 8:
-    case 9:
-    case 10:
-    case 11: {
-        const double widths[4] = {1.5, 3, 5, 8};
-        p.setPen(QPen(kInk, widths[index - 8], Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4, 9), QPointF(14, 9));
-        break;
-    }
-    case 12: // clipboard
+void WidthStroke(QPainter& p, double width) {
+    p.setPen(QPen(kInk, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 9), QPointF(14, 9));
+}
+
+// One painter per glyph, by index: the rows of widths, colours, tools and
+// commands name their glyph by its place here. Each starts with the ink pen,
+// antialiased, on a transparent picture.
+using GlyphPainter = void (*)(QPainter&);
+const GlyphPainter kGlyphs[] = {
+    // 0 to 3: the covering colours
+    [](QPainter& p) { Swatch(p, kRed, false); },
+    [](QPainter& p) { Swatch(p, kYellow, false); },
+    [](QPainter& p) { Swatch(p, kGreen, false); },
+    [](QPainter& p) { Swatch(p, kBlue, false); },
+    // 4 to 7: the transparent colours
+    [](QPainter& p) { Swatch(p, kRed, true); },
+    [](QPainter& p) { Swatch(p, kYellow, true); },
+    [](QPainter& p) { Swatch(p, kGreen, true); },
+    [](QPainter& p) { Swatch(p, kBlue, true); },
+    // 8 to 11: the widths
+    [](QPainter& p) { WidthStroke(p, 1.5); },
+    [](QPainter& p) { WidthStroke(p, 3); },
+    [](QPainter& p) { WidthStroke(p, 5); },
+    [](QPainter& p) { WidthStroke(p, 8); },
+    [](QPainter& p) { // 12 clipboard
         p.setBrush(QColor(200, 160, 100));
         p.drawRoundedRect(QRectF(3.5, 3.5, 11, 13), 1.5, 1.5);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(5.5, 6.5, 7, 8));
         p.setBrush(QColor(120, 120, 120));
         p.drawRect(QRectF(6.5, 2, 5, 3));
-        break;
-    case 13: // save: a disk
+    },
+    [](QPainter& p) { // 13 save: a disk
         p.setBrush(QColor(60, 90, 160));
         p.drawRoundedRect(QRectF(2.5, 2.5, 13, 13), 1.5, 1.5);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(5, 3, 8, 5));
         p.setBrush(QColor(200, 200, 200));
         p.drawRect(QRectF(5, 10.5, 8, 5));
-        break;
-    case 14: { // clear: a blank page with a sweep
+    },
+    [](QPainter& p) { // 14 clear: a blank page with a sweep
         p.setBrush(Qt::white);
         p.drawRect(QRectF(3.5, 2.5, 11, 13));
         p.setPen(QPen(QColor(200, 0, 0), 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(5, 5), QPointF(13, 13));
         p.drawLine(QPointF(13, 5), QPointF(5, 13));
-        break;
-    }
-    case 15: // eraser
+    },
+    [](QPainter& p) { // 15 eraser
         p.save();
         p.translate(9, 9);
         p.rotate(-35);
@@ -107,17 +102,16 @@ QImage ToolGlyph(int index) {
         p.setBrush(QColor(110, 150, 230));
         p.drawRoundedRect(QRectF(2, -3.5, 5, 7), 1, 1);
         p.restore();
-        break;
-    case 16: { // undo: a curved arrow
+    },
+    [](QPainter& p) { // 16 undo: a curved arrow
         QPainterPath path(QPointF(5, 7));
         path.cubicTo(QPointF(10, 3), QPointF(16, 7), QPointF(13, 13));
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
         p.drawLine(QPointF(5, 7), QPointF(5, 2.5));
         p.drawLine(QPointF(5, 7), QPointF(9.5, 8));
-        break;
-    }
-    case 17: { // pencil
+    },
+    [](QPainter& p) { // 17 pencil
         p.save();
         p.translate(9, 9);
         p.rotate(-45);
@@ -126,61 +120,61 @@ QImage ToolGlyph(int index) {
         p.setBrush(QColor(230, 200, 160));
         p.drawPolygon(QPolygonF({QPointF(-5, -2), QPointF(-8, 0), QPointF(-5, 2)}));
         p.restore();
-        break;
-    }
-    case 18:
-        p.drawLine(QPointF(3, 15), QPointF(15, 3));
-        break;
-    case 19:
-        p.drawRect(QRectF(3, 4.5, 12, 9));
-        break;
-    case 20:
-        Arrow(p, QPointF(3, 15), QPointF(15, 3), false);
-        break;
-    case 21: // printer
+    },
+    [](QPainter& p) { p.drawLine(QPointF(3, 15), QPointF(15, 3)); },      // 18 line
+    [](QPainter& p) { p.drawRect(QRectF(3, 4.5, 12, 9)); },               // 19 rectangle
+    [](QPainter& p) { Arrow(p, QPointF(3, 15), QPointF(15, 3), false); }, // 20 arrow
+    [](QPainter& p) {                                                     // 21 printer
         p.setBrush(Qt::white);
         p.drawRect(QRectF(5.5, 2.5, 7, 5));
         p.setBrush(QColor(150, 150, 150));
         p.drawRoundedRect(QRectF(2.5, 7.5, 13, 6), 1, 1);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(5.5, 11.5, 7, 4));
-        break;
-    case 22: { // info
+    },
+    [](QPainter& p) { // 22 info
         p.setBrush(QColor(40, 90, 200));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(2, 2, 14, 14));
         p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(9, 8), QPointF(9, 13));
         p.drawPoint(QPointF(9, 5));
-        break;
-    }
-    case 23: { // text
+    },
+    [](QPainter& p) { // 23 text
         QFont f(QStringLiteral("Liberation Serif"));
         f.setPixelSize(16);
         f.setBold(true);
         p.setFont(f);
         p.drawText(QRect(0, 0, kGlyphSize, kGlyphSize), Qt::AlignCenter, QStringLiteral("A"));
-        break;
-    }
-    case 24: // check mark
+    },
+    [](QPainter& p) { // 24 check mark
         p.setPen(QPen(QColor(0, 160, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(3, 9), QPointF(7, 13.5), QPointF(15, 4)}));
-        break;
-    case 25: // cross
+    },
+    [](QPainter& p) { // 25 cross
         p.setPen(QPen(QColor(210, 0, 0), 2.6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(4, 4), QPointF(14, 14));
         p.drawLine(QPointF(14, 4), QPointF(4, 14));
-        break;
-    case 26:
-        Arrow(p, QPointF(3, 15), QPointF(15, 3), true);
-        break;
-    case 27:
+    },
+    [](QPainter& p) { Arrow(p, QPointF(3, 15), QPointF(15, 3), true); }, // 26 double arrow
+    [](QPainter& p) {                                                    // 27 ellipse
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(2.5, 4.5, 13, 9));
-        break;
-    default:
-        break;
-    }
+    },
+};
+
+constexpr int kGlyphCount = int(std::size(kGlyphs));
+
+} // namespace
+
+QImage ToolGlyph(int index) {
+    QImage img(kGlyphSize, kGlyphSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    if (index < 0 || index >= kGlyphCount) return img;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    kGlyphs[index](p);
     return img;
 }
 

@@ -6,8 +6,8 @@
 namespace markora {
 
 // ImageList1: the 18 x 18 pictures of the toolbar and the context menu, drawn in
-// code so that they are crisp and need no resource files.
-constexpr int kGlyphCount = 28;
+// code so that they are crisp and need no resource files. An index with no
+// glyph gives a blank picture.
 constexpr int kGlyphSize = 18;
 QImage ToolGlyph(int index);
 // The icon of a glyph; the glyph is drawn when the icon is first shown.

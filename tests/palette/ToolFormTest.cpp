@@ -1,5 +1,6 @@
 #include "palette/ToolForm.h"
 #include "ToolWindowFakes.h"
+#include "palette/Glyphs.h"
 #include "palette/SettingsVars.h"
 #include "palette/ToolbarLayout.h"
 #include "surface/ScreenForm.h"
@@ -413,6 +414,25 @@ class ToolFormTest : public QObject {
             QVERIFY2(a, row[0]);
             QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(row[1])));
             QCOMPARE(a->shortcutContext(), Qt::ApplicationShortcut);
+        }
+    }
+
+    // A tool whose face names a picture that is not drawn gets a blank button;
+    // two tools naming the same picture cannot be told apart.
+    void everyToolHasAPictureOfItsOwn() {
+        auto blank = [](const QImage& img) {
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) != 0) return false;
+            return true;
+        };
+        QVERIFY(blank(ToolGlyph(-1)));
+        QVERIFY(blank(ToolGlyph(1000)));
+        for (std::size_t i = 0; i < kToolFaces.size(); ++i) {
+            const QImage mine = ToolGlyph(kToolFaces[i].Image);
+            QVERIFY2(!blank(mine), kToolFaces[i].Button);
+            for (std::size_t j = 0; j < i; ++j)
+                QVERIFY2(ToolGlyph(kToolFaces[j].Image) != mine, kToolFaces[i].Button);
         }
     }
 };
