@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace markora {
@@ -56,47 +58,6 @@ struct WindowPosition {
     bool operator==(const WindowPosition&) const = default;
 };
 
-enum class StoredType { Integer, Boolean, Double };
-struct StoredValueSpec {
-    const char* Name;
-    StoredType Type;
-};
-
-// The values in the order they are written; kStoredValues is indexed by it. New
-// values go at the end.
-enum class StoredSetting {
-    MauszeigerMode,
-    AutoOpen,
-    AutoClose,
-    StiftdickeMode,
-    FarbMode,
-    WerkzeugMode,
-    LiRand,
-    ObRand,
-    Breite,
-    Hoehe,
-    SeitRatio,
-    WinPosLeft,
-    WinPosTop,
-    ScreenUnderPointer
-};
-inline constexpr std::array<StoredValueSpec, 14> kStoredValues{{
-    {"MauszeigerMode", StoredType::Integer},
-    {"AutoOpen", StoredType::Boolean},
-    {"AutoClose", StoredType::Boolean},
-    {"StiftdickeMode", StoredType::Integer},
-    {"FarbMode", StoredType::Integer},
-    {"WerkzeugMode", StoredType::Integer},
-    {"Drucken-LiRand", StoredType::Double},
-    {"Drucken-ObRand", StoredType::Double},
-    {"Drucken-Breite", StoredType::Double},
-    {"Drucken-Hoehe", StoredType::Double},
-    {"Drucken-SeitRatio", StoredType::Boolean},
-    {"WinPos-Left", StoredType::Integer},
-    {"WinPos-Top", StoredType::Integer},
-    {"ScreenUnderPointer", StoredType::Boolean},
-}};
-
 // What the settings cover. The print layout may be missing (no print dialog):
 // then its values are neither read nor written.
 struct SettingsTargets {
@@ -105,12 +66,93 @@ struct SettingsTargets {
     WindowPosition& Window;
 };
 
+// How a value is kept in the file: Integer and Boolean as a stored integer (a
+// Boolean written as 0 or 1, read with any other number as true, as a
+// hand-edited file might have it), Double as the 8 bytes of a print length.
+enum class StoredType { Integer, Boolean, Double };
+
+// One stored value: its name in the file, its type there and where it lives
+// among the targets. Integer and Boolean rows go through the Integer pair,
+// Double rows through the Double pair. A row that needs the print layout is
+// neither read nor written without one.
+struct StoredValueSpec {
+    const char* Name;
+    StoredType Type;
+    bool NeedsPrintLayout = false;
+    std::int32_t (*GetInteger)(const SettingsTargets&) = nullptr;
+    void (*SetInteger)(const SettingsTargets&, std::int32_t) = nullptr;
+    double (*GetDouble)(const SettingsTargets&) = nullptr;
+    void (*SetDouble)(const SettingsTargets&, double) = nullptr;
+};
+
+namespace stored_rows {
+
+// A member of the program's variables; its type (int or bool) gives the row's.
+template <auto Member> constexpr StoredValueSpec Variable(const char* name) {
+    using T = std::remove_cvref_t<decltype(std::declval<SettingsVariables&>().*Member)>;
+    if constexpr (std::is_same_v<T, bool>) {
+        return {name, StoredType::Boolean, false,
+                [](const SettingsTargets& t) -> std::int32_t { return t.Vars.*Member ? 1 : 0; },
+                [](const SettingsTargets& t, std::int32_t v) { t.Vars.*Member = v != 0; }};
+    } else {
+        static_assert(std::is_same_v<T, int>, "a stored variable is an int or a bool");
+        return {name, StoredType::Integer, false,
+                [](const SettingsTargets& t) -> std::int32_t { return t.Vars.*Member; },
+                [](const SettingsTargets& t, std::int32_t v) { t.Vars.*Member = v; }};
+    }
+}
+
+// One coordinate of the tool window's position.
+template <int WindowPosition::*Member> constexpr StoredValueSpec Window(const char* name) {
+    return {name, StoredType::Integer, false,
+            [](const SettingsTargets& t) -> std::int32_t { return t.Window.*Member; },
+            [](const SettingsTargets& t, std::int32_t v) { t.Window.*Member = v; }};
+}
+
+// A length field of the print dialog.
+template <PrintField Field> constexpr StoredValueSpec PrintLength(const char* name) {
+    return {name,
+            StoredType::Double,
+            true,
+            nullptr,
+            nullptr,
+            [](const SettingsTargets& t) { return t.Print->Field(Field); },
+            [](const SettingsTargets& t, double cm) { t.Print->SetField(Field, cm); }};
+}
+
+// The print dialog's keep-aspect-ratio box.
+constexpr StoredValueSpec PrintKeepsRatio(const char* name) {
+    return {name, StoredType::Boolean, true,
+            [](const SettingsTargets& t) -> std::int32_t { return t.Print->SeitRatio() ? 1 : 0; },
+            [](const SettingsTargets& t, std::int32_t v) { t.Print->SetSeitRatio(v != 0); }};
+}
+
+} // namespace stored_rows
+
+// Every stored value, in the order they are written. New values go at the end.
+inline constexpr std::array kStoredValues{
+    stored_rows::Variable<&SettingsVariables::MauszeigerMode>("MauszeigerMode"),
+    stored_rows::Variable<&SettingsVariables::AutoOpen>("AutoOpen"),
+    stored_rows::Variable<&SettingsVariables::AutoClose>("AutoClose"),
+    stored_rows::Variable<&SettingsVariables::StiftdickeMode>("StiftdickeMode"),
+    stored_rows::Variable<&SettingsVariables::FarbMode>("FarbMode"),
+    stored_rows::Variable<&SettingsVariables::WerkzeugMode>("WerkzeugMode"),
+    stored_rows::PrintLength<PrintField::LiRand>("Drucken-LiRand"),
+    stored_rows::PrintLength<PrintField::ObRand>("Drucken-ObRand"),
+    stored_rows::PrintLength<PrintField::Breite>("Drucken-Breite"),
+    stored_rows::PrintLength<PrintField::Hoehe>("Drucken-Hoehe"),
+    stored_rows::PrintKeepsRatio("Drucken-SeitRatio"),
+    stored_rows::Window<&WindowPosition::Left>("WinPos-Left"),
+    stored_rows::Window<&WindowPosition::Top>("WinPos-Top"),
+    stored_rows::Variable<&SettingsVariables::ScreenUnderPointer>("ScreenUnderPointer"),
+};
+
 // Reads every value that is present with its proper type into the targets; a
 // value that is absent or has another type leaves its target as it is. Returns
 // the names of the values that were present but ignored for their type.
 std::vector<std::string> LoadSettingsFrom(const ISettingsKey& key, const SettingsTargets& targets);
 
-// Writes all values (five fewer without a print layout), in table order,
+// Writes all values (the print layout's only with one), in table order,
 // whether they changed or not.
 void SaveSettingsTo(ISettingsKey& key, const SettingsTargets& targets);
 

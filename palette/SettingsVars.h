@@ -1,20 +1,11 @@
 #pragma once
 
+#include "common/SettingsVariables.h"
+
 namespace markora {
 
-// The program-wide settings, read at the tool window's first activation and
-// written when it closes. Start values are the first-start defaults.
-struct SettingsVariables {
-    int MauszeigerMode = 1; // 2 hides the pointer over the surface
-    bool AutoOpen = false;  // freeze right after start
-    bool AutoClose = false; // Done ends the program
-    int StiftdickeMode = 3; // width step
-    int FarbMode = 1;       // colour code
-    int WerkzeugMode = 1;   // stored tool code
-    // Start freezes the screen that holds the pointer instead of the primary one.
-    bool ScreenUnderPointer = false;
-};
-
+// The settings the program runs with: the store reads them into this one
+// instance and writes them from it, the settings dialog edits it.
 SettingsVariables& Settings();
 
 } // namespace markora
