@@ -61,7 +61,7 @@ void DragEvents(benchmark::State& state, int tool, TPenMode mode) {
     f.tools.PenMode = mode;
     f.tools.PenColor = RGB(255, 255, 0);
     f.logic.SelectTool(*FindTool(tool));
-    f.surface.Img1MouseDown(mbLeft, TShiftState::ssLeft, 1000, 1000);
+    f.surface.Img1MouseDown(TShiftState::ssLeft, 1000, 1000);
     f.dirty = 0;
     int x = 1000, y = 1000, dx = 7;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void DragEvents(benchmark::State& state, int tool, TPenMode mode) {
         f.surface.Img1MouseMove(TShiftState::ssLeft, x, y);
     }
     Report(state, f);
-    f.surface.Img1MouseUp(mbLeft, TShiftState(), x, y);
+    f.surface.Img1MouseUp(TShiftState(), x, y);
 }
 
 void BM_PenEventWidth21Mask(benchmark::State& s) {

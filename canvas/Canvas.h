@@ -86,7 +86,6 @@ class TCanvas {
     void Ellipse(int x1, int y1, int x2, int y2);
 
     void SetTextAlign(unsigned align) { textAlign_ = align; }
-    unsigned TextAlign() const { return textAlign_; }
     void TextOut(int x, int y, const QString& text);
     int TextWidth(const QString& text) const;
     int TextHeight(const QString& text) const;

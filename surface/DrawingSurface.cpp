@@ -62,7 +62,7 @@ void DrawingSurface::TrackInPlace(TShiftState shift) {
     TrackPointer(shift, CurX, CurY);
 }
 
-void DrawingSurface::Img1MouseDown(TMouseButton, TShiftState shift, int x, int y) {
+void DrawingSurface::Img1MouseDown(TShiftState shift, int x, int y) {
     LastMouseShift = shift & kLeft;
     // The right button opens the context menu; only a press with the left button
     // held (whichever button went down) draws and takes the snapshot.
@@ -88,7 +88,7 @@ void DrawingSurface::Img1MouseMove(TShiftState shift, int x, int y) {
     TrackPointer(shift, x, y);
 }
 
-void DrawingSurface::Img1MouseUp(TMouseButton, TShiftState shift, int x, int y) {
+void DrawingSurface::Img1MouseUp(TShiftState shift, int x, int y) {
     LastMouseShift = shift & kLeft;
     // Another button let go while the left one is still held does not end the
     // drag: completing the shape would find the left button held and draw the

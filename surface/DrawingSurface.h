@@ -11,8 +11,6 @@
 
 namespace markora {
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
 // The in-place text box (Edit1) as the drawing code sees it; the window mirrors
 // it onto a real edit control whenever TextBoxChanged runs.
 struct TextBox {
@@ -77,9 +75,9 @@ class DrawingSurface {
     std::function<void()> TextBoxChanged;
     std::function<void()> FocusTextBox;
 
-    void Img1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void Img1MouseDown(TShiftState shift, int x, int y);
     void Img1MouseMove(TShiftState shift, int x, int y);
-    void Img1MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void Img1MouseUp(TShiftState shift, int x, int y);
 
     // The one road of every pointer event, Shift change and tool window change:
     // takes the outline off at the old current point, moves the current point, lets

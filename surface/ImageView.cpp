@@ -70,12 +70,6 @@ void TImage::paintEvent(QPaintEvent* event) {
 
 namespace markora {
 
-namespace {
-TMouseButton ButtonOf(Qt::MouseButton b) {
-    return b == Qt::RightButton ? mbRight : (b == Qt::MiddleButton ? mbMiddle : mbLeft);
-}
-} // namespace
-
 TShiftState TImage::ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     unsigned bits = 0;
     if (modifiers & Qt::ShiftModifier) bits |= TShiftState::ssShift;
@@ -89,9 +83,7 @@ TShiftState TImage::ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers
 
 void TImage::mousePressEvent(QMouseEvent* event) {
     const QPoint p = ToPicture(event->position());
-    if (OnMouseDown)
-        OnMouseDown(ButtonOf(event->button()), ShiftStateOf(event->buttons(), event->modifiers()),
-                    p.x(), p.y());
+    if (OnMouseDown) OnMouseDown(ShiftStateOf(event->buttons(), event->modifiers()), p.x(), p.y());
     if (event->button() == Qt::RightButton) event->ignore(); // the context menu follows
 }
 
@@ -99,8 +91,7 @@ void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is a press like any other.
     const QPoint p = ToPicture(event->position());
     if (OnMouseDown)
-        OnMouseDown(ButtonOf(event->button()),
-                    ShiftStateOf(event->buttons(), event->modifiers()) |
+        OnMouseDown(ShiftStateOf(event->buttons(), event->modifiers()) |
                         TShiftState(TShiftState::ssDouble),
                     p.x(), p.y());
     if (event->button() == Qt::RightButton) event->ignore();
@@ -113,9 +104,7 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = ToPicture(event->position());
-    if (OnMouseUp)
-        OnMouseUp(ButtonOf(event->button()), ShiftStateOf(event->buttons(), event->modifiers()),
-                  p.x(), p.y());
+    if (OnMouseUp) OnMouseUp(ShiftStateOf(event->buttons(), event->modifiers()), p.x(), p.y());
 }
 
 } // namespace markora

@@ -31,9 +31,9 @@ class TImage : public QWidget {
 
     // Mouse events in picture coordinates; buttons and modifiers held after the
     // event, as the press includes and the release excludes its button.
-    std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TShiftState, int, int)> OnMouseDown;
     std::function<void(TShiftState, int, int)> OnMouseMove;
-    std::function<void(TMouseButton, TShiftState, int, int)> OnMouseUp;
+    std::function<void(TShiftState, int, int)> OnMouseUp;
 
     static TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 

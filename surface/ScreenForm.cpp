@@ -33,13 +33,9 @@ TScreenForm::TScreenForm(TToolState& tools, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     img1_->setObjectName(QStringLiteral("Img1"));
     img1_->SetPicture(&drawing_.Picture());
-    img1_->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
-        drawing_.Img1MouseDown(b, s, x, y);
-    };
+    img1_->OnMouseDown = [this](TShiftState s, int x, int y) { drawing_.Img1MouseDown(s, x, y); };
     img1_->OnMouseMove = [this](TShiftState s, int x, int y) { drawing_.Img1MouseMove(s, x, y); };
-    img1_->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) {
-        drawing_.Img1MouseUp(b, s, x, y);
-    };
+    img1_->OnMouseUp = [this](TShiftState s, int x, int y) { drawing_.Img1MouseUp(s, x, y); };
     drawing_.Picture().Canvas().OnChange = [this](const TRect& r) { img1_->InvalidateRect(r); };
     drawing_.Refresh = [this](const TRect& r) { img1_->RefreshRect(r); };
 

@@ -47,12 +47,11 @@ TEST_P(FeedbackInvariant, NoOutlineSurvivesHideToolFeedback) {
             // the release, after it).
             const bool right = pick(2) == 1;
             const int menu = right ? pick(3) : 0; // 0 none, 1 at the press, 2 at the release
-            const TMouseButton button = right ? mbRight : mbMiddle;
             const TShiftState held(right ? TShiftState::ssRight : TShiftState::ssMiddle);
             both([&](Session& s) {
-                s.surface.Img1MouseDown(button, s.Shift() | held, s.pointer.X, s.pointer.Y);
+                s.surface.Img1MouseDown(s.Shift() | held, s.pointer.X, s.pointer.Y);
                 if (menu == 1) s.logic.HideToolFeedback();
-                s.surface.Img1MouseUp(button, s.Shift(), s.pointer.X, s.pointer.Y);
+                s.surface.Img1MouseUp(s.Shift(), s.pointer.X, s.pointer.Y);
                 if (menu == 2) s.logic.HideToolFeedback();
             });
         } else { // the pointer goes onto the tool window, or a menu opens

@@ -152,13 +152,13 @@ TEST(Soak, MemoryStaysFlatAcrossStartDoneCycles) {
             const TShiftState shift = pick(3) == 0 ? TShiftState::ssShift : TShiftState();
             int x = pick(800), y = pick(600);
             d.Img1MouseMove(shift, x, y);
-            d.Img1MouseDown(mbLeft, shift | TShiftState::ssLeft, x, y);
+            d.Img1MouseDown(shift | TShiftState::ssLeft, x, y);
             for (int m = 0; m < 8; ++m) {
                 x += pick(81) - 40;
                 y += pick(81) - 40;
                 d.Img1MouseMove(shift | TShiftState::ssLeft, x, y);
             }
-            d.Img1MouseUp(mbLeft, shift, x, y);
+            d.Img1MouseUp(shift, x, y);
             if (d.Edit1.Visible) {
                 d.Edit1Change(QStringLiteral("soak"));
                 d.Edit1KeyPress(QChar(pick(2) ? 13 : 27));

@@ -250,9 +250,9 @@ class ToolFormTest : public QObject {
     void clearAndUndoByTheirMenuItems() {
         tool->StartFertigBtnClick();
         DrawingSurface& d = surface->Drawing();
-        d.Img1MouseDown(mbLeft, TShiftState::ssLeft, 10, 10);
+        d.Img1MouseDown(TShiftState::ssLeft, 10, 10);
         d.Img1MouseMove(TShiftState::ssLeft, 100, 10);
-        d.Img1MouseUp(mbLeft, TShiftState(), 100, 10);
+        d.Img1MouseUp(TShiftState(), 100, 10);
         tool->MenuItem("Alleslschen1")->trigger();
         QCOMPARE(d.Picture().PixelAt(50, 10), capture->colour);
         tool->MenuItem("Rckgngig1")->trigger();

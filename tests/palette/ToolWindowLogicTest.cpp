@@ -34,9 +34,9 @@ class ToolWindowLogicTest : public ::testing::Test, public ISurfaceWindow {
     }
     void Stroke(int x0, int y0, int x1, int y1) {
         surface.Img1MouseMove(kNone, x0, y0);
-        surface.Img1MouseDown(mbLeft, kLeft, x0, y0);
+        surface.Img1MouseDown(kLeft, x0, y0);
         surface.Img1MouseMove(kLeft, x1, y1);
-        surface.Img1MouseUp(mbLeft, kNone, x1, y1);
+        surface.Img1MouseUp(kNone, x1, y1);
     }
     // What the user sees once the pointer has left the surface.
     void PointerOff() { logic.HideToolFeedback(); }
@@ -97,8 +97,8 @@ TEST_F(ToolWindowLogicTest, UndoAfterAWidthOrToolChangeLeavesNoOutline) {
 TEST_F(ToolWindowLogicTest, UndoWhileTypingDropsTheTextAndLeavesNoMarker) {
     logic.SelectTool(ToolByCode(ToolCodes::Text));
     surface.Img1MouseMove(kNone, 30, 40);
-    surface.Img1MouseDown(mbLeft, kLeft, 30, 40);
-    surface.Img1MouseUp(mbLeft, kNone, 30, 40);
+    surface.Img1MouseDown(kLeft, 30, 40);
+    surface.Img1MouseUp(kNone, 30, 40);
     surface.Edit1Change(QStringLiteral("typed"));
     logic.RueckgaengigBtnClick();
     EXPECT_FALSE(surface.Edit1.Visible);
@@ -108,15 +108,15 @@ TEST_F(ToolWindowLogicTest, UndoWhileTypingDropsTheTextAndLeavesNoMarker) {
 
 TEST_F(ToolWindowLogicTest, ChoosingAnotherToolCommitsTheOpenText) {
     logic.SelectTool(ToolByCode(ToolCodes::Text));
-    surface.Img1MouseDown(mbLeft, kLeft, 30, 40);
-    surface.Img1MouseUp(mbLeft, kNone, 30, 40);
+    surface.Img1MouseDown(kLeft, 30, 40);
+    surface.Img1MouseUp(kNone, 30, 40);
     surface.Edit1Change(QStringLiteral("WW"));
     logic.SelectTool(ToolByCode(ToolCodes::Pen));
     EXPECT_FALSE(surface.Edit1.Visible);
     EXPECT_FALSE(SamePixels(surface.Picture(), frozen)) << "the text is in the picture";
     // and a colour chosen while typing recolours the box and keeps it open
     logic.SelectTool(ToolByCode(ToolCodes::Text));
-    surface.Img1MouseDown(mbLeft, kLeft, 30, 50);
+    surface.Img1MouseDown(kLeft, 30, 50);
     logic.SelectColour(kColours[6]);
     EXPECT_TRUE(surface.Edit1.Visible);
     EXPECT_EQ(surface.Edit1.Font.Color, kColours[6].Color);
@@ -144,9 +144,9 @@ TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {
         t2.OriginalImage.Assign(frozen);
         DrawingSurface s2(t2);
         s2.Picture().Assign(frozen);
-        s2.Img1MouseDown(mbLeft, kLeft, 10, 10);
+        s2.Img1MouseDown(kLeft, 10, 10);
         s2.Img1MouseMove(kLeft, 50, 10);
-        s2.Img1MouseUp(mbLeft, kNone, 50, 10);
+        s2.Img1MouseUp(kNone, 50, 10);
         s2.TrackPointer(kNone, -1, -1);
         firstOnly.Assign(s2.Picture());
     }
@@ -159,7 +159,7 @@ TEST_F(ToolWindowLogicTest, ClearThenUndoBringsBackAllEarlierDrawings) {
 TEST_F(ToolWindowLogicTest, AShapeChosenMidPressStartsNoFigureFromTheOldAnchor) {
     logic.SelectTool(ToolByCode(ToolCodes::Check));
     surface.Img1MouseMove(kNone, 20, 20);
-    surface.Img1MouseDown(mbLeft, kLeft, 20, 20);
+    surface.Img1MouseDown(kLeft, 20, 20);
     surface.Img1MouseMove(kLeft, 60, 45);
     PointerOff();
     TBitmap stamped;
@@ -169,7 +169,7 @@ TEST_F(ToolWindowLogicTest, AShapeChosenMidPressStartsNoFigureFromTheOldAnchor) 
     // the ellipse, by its shortcut: the button is still held
     logic.SelectTool(ToolByCode(ToolCodes::Ellipse));
     surface.Img1MouseMove(kLeft, 70, 50);
-    surface.Img1MouseUp(mbLeft, kNone, 70, 50);
+    surface.Img1MouseUp(kNone, 70, 50);
     PointerOff();
     EXPECT_TRUE(SamePixels(surface.Picture(), stamped));
     EXPECT_FALSE(surface.AnchorSet());

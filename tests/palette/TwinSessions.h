@@ -66,16 +66,16 @@ inline void CommonEvent(int what, std::mt19937& rng, Session& with, Session& wit
     } else if (what < 480) {
         both([&](Session& s) {
             s.leftDown = true;
-            s.surface.Img1MouseDown(mbLeft, s.Shift(), s.pointer.X, s.pointer.Y);
+            s.surface.Img1MouseDown(s.Shift(), s.pointer.X, s.pointer.Y);
         });
     } else if (what < 560) {
         both([&](Session& s) {
             s.leftDown = false;
-            s.surface.Img1MouseUp(mbLeft, s.Shift(), s.pointer.X, s.pointer.Y);
+            s.surface.Img1MouseUp(s.Shift(), s.pointer.X, s.pointer.Y);
         });
     } else if (what < 580) {
         both([&](Session& s) {
-            s.surface.Img1MouseDown(mbRight, TShiftState::ssRight, s.pointer.X, s.pointer.Y);
+            s.surface.Img1MouseDown(TShiftState::ssRight, s.pointer.X, s.pointer.Y);
         });
     } else if (what < 640) {
         both([&](Session& s) {

@@ -68,11 +68,11 @@ TEST_F(SurfaceTest, HoveringMovesOnlyTheOutline) {
 TEST_F(SurfaceTest, PenStrokeChainsSegmentsAndLeavesOutTheLastPixel) {
     tools.PenWidth = 1; // one-pixel pen shows the chaining exactly
     surface.Picture().Fill(kWhite);
-    surface.Img1MouseDown(mbLeft, kLeft, 2, 2);
+    surface.Img1MouseDown(kLeft, 2, 2);
     surface.Img1MouseMove(kLeft, 6, 2);
     surface.Img1MouseMove(kLeft, 6, 6);
     surface.Img1MouseMove(kLeft, 3, 6);
-    surface.Img1MouseUp(mbLeft, kNone, 3, 6);
+    surface.Img1MouseUp(kNone, 3, 6);
     HideFeedback();
     const Pic expected{
         "........", "........",
@@ -85,10 +85,10 @@ TEST_F(SurfaceTest, PenStrokeChainsSegmentsAndLeavesOutTheLastPixel) {
 TEST_F(SurfaceTest, TransparentStrokeIsAndedWithThePicture) {
     tools.PenMode = pmMask;
     tools.PenWidth = 13;
-    surface.Img1MouseDown(mbLeft, kLeft, 10, 10);
+    surface.Img1MouseDown(kLeft, 10, 10);
     surface.Img1MouseMove(kLeft, 40, 20);
     surface.Img1MouseMove(kLeft, 10, 30); // crosses itself: no darkening
-    surface.Img1MouseUp(mbLeft, kNone, 10, 30);
+    surface.Img1MouseUp(kNone, 10, 30);
     HideFeedback();
     int changed = 0;
     for (int y = 0; y < 40; ++y)
@@ -102,7 +102,7 @@ TEST_F(SurfaceTest, TransparentStrokeIsAndedWithThePicture) {
 
 TEST_F(SurfaceTest, LeftPressTakesTheSnapshotWithoutTheOutline) {
     surface.Img1MouseMove(kNone, 20, 20); // the outline is on the picture
-    surface.Img1MouseDown(mbLeft, kLeft, 30, 25);
+    surface.Img1MouseDown(kLeft, 30, 25);
     EXPECT_TRUE(SamePixels(tools.UndoImage, tools.OriginalImage));
     EXPECT_EQ(surface.UndoCurrent().X, -1);
     EXPECT_EQ(surface.UndoAnchor().X, -1);
@@ -114,20 +114,20 @@ TEST_F(SurfaceTest, RightPressChangesNothingButLeftWithRightHeldCounts) {
     TBitmap before;
     before.Assign(surface.Picture());
     tools.UndoImage.Fill(kWhite); // marker: must survive a right press
-    surface.Img1MouseDown(mbRight, TShiftState::ssRight, 25, 25);
+    surface.Img1MouseDown(TShiftState::ssRight, 25, 25);
     EXPECT_TRUE(SamePixels(surface.Picture(), before));
     EXPECT_EQ(tools.UndoImage.PixelAt(0, 0), kWhite);
     EXPECT_TRUE(surface.LastMouseShift.Empty());
     // left goes down while the right is held
-    surface.Img1MouseDown(mbLeft, TShiftState::ssLeft | TShiftState::ssRight, 25, 25);
+    surface.Img1MouseDown(TShiftState::ssLeft | TShiftState::ssRight, 25, 25);
     EXPECT_TRUE(SamePixels(tools.UndoImage, tools.OriginalImage));
 }
 
 TEST_F(SurfaceTest, EraserRestoresItsBlockClippedAtTheBorder) {
     tools.ToolCode = ToolCodes::Eraser;
     surface.Picture().Fill(kWhite);
-    surface.Img1MouseDown(mbLeft, kLeft, 5, 3); // block 29x21 at (-9,-7)
-    surface.Img1MouseUp(mbLeft, kNone, 5, 3);
+    surface.Img1MouseDown(kLeft, 5, 3); // block 29x21 at (-9,-7)
+    surface.Img1MouseUp(kNone, 5, 3);
     HideFeedback();
     ASSERT_EQ(refreshed.size(), 1u);
     EXPECT_EQ(refreshed[0], (TRect{0, 0, 20, 14}));
@@ -158,8 +158,8 @@ TEST_P(EraserBlockTest, PressRestoresExactlyItsBlock) {
     test::FillNoise(tools.OriginalImage, 5);
     surface.Picture().SetSize(220, 160);
     surface.Picture().Fill(kWhite);
-    surface.Img1MouseDown(mbLeft, kLeft, c.press.X, c.press.Y);
-    surface.Img1MouseUp(mbLeft, kNone, c.press.X, c.press.Y);
+    surface.Img1MouseDown(kLeft, c.press.X, c.press.Y);
+    surface.Img1MouseUp(kNone, c.press.X, c.press.Y);
     HideFeedback();
     ASSERT_EQ(refreshed.size(), 1u);
     EXPECT_EQ(refreshed[0], c.block);
@@ -198,7 +198,7 @@ TEST_F(SurfaceTest, EraserFrameOutlinesExactlyTheBlockItWouldRestore) {
 TEST_F(SurfaceTest, PenDraggedBeyondTheEdgeDrawsClippedAndShowsNoOutlineOutside) {
     tools.PenWidth = 1;
     surface.Picture().Fill(kWhite);
-    surface.Img1MouseDown(mbLeft, kLeft, 4, 10);
+    surface.Img1MouseDown(kLeft, 4, 10);
     surface.Img1MouseMove(kLeft, -6, 10);
     EXPECT_EQ(surface.Current().X, -6);
     const Pic row{"#####.."}; // x = 0..4 drawn, no outline at the negative point
@@ -280,7 +280,7 @@ TEST_F(SurfaceTest, NoToolKeepsTheCurrentPoint) {
     tools.ToolCode = ToolCodes::None;
     surface.Img1MouseMove(kNone, 10, 10);
     EXPECT_EQ(surface.Current().X, -1);
-    surface.Img1MouseDown(mbLeft, kLeft, 10, 10);
+    surface.Img1MouseDown(kLeft, 10, 10);
     EXPECT_TRUE(SamePixels(surface.Picture(), tools.OriginalImage));
 }
 
@@ -289,11 +289,11 @@ TEST_F(SurfaceTest, EventsOnAnEmptyPictureAreHarmless) {
     empty.ToolCode = ToolCodes::Eraser;
     empty.PenWidth = 21;
     DrawingSurface s(empty);
-    s.Img1MouseDown(mbLeft, kLeft, 5, 5);
+    s.Img1MouseDown(kLeft, 5, 5);
     s.Img1MouseMove(kLeft, 500, 500);
     empty.ToolCode = ToolCodes::Pen;
     s.Img1MouseMove(kLeft, 10, 10);
-    s.Img1MouseUp(mbLeft, kNone, 10, 10);
+    s.Img1MouseUp(kNone, 10, 10);
     EXPECT_TRUE(s.Picture().Empty());
 }
 

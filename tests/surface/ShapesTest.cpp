@@ -29,10 +29,10 @@ class ShapesTest : public ::testing::Test {
     }
     void Drag(TPoint from, TPoint to, TShiftState extra = TShiftState()) {
         surface.Img1MouseMove(extra, from.X, from.Y);
-        surface.Img1MouseDown(mbLeft, kLeft | extra, from.X, from.Y);
+        surface.Img1MouseDown(kLeft | extra, from.X, from.Y);
         surface.Img1MouseMove(kLeft | extra, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
         surface.Img1MouseMove(kLeft | extra, to.X, to.Y);
-        surface.Img1MouseUp(mbLeft, extra, to.X, to.Y);
+        surface.Img1MouseUp(extra, to.X, to.Y);
         surface.TrackPointer(kNone, -1, -1); // the pointer leaves
     }
     TCanvas& Ref() {
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShapesTest, RubberBandFollowsThePointerAndShiftSnapsWithoutAMove) {
     tools.ToolCode = ToolCodes::Line;
-    surface.Img1MouseDown(mbLeft, kLeft, 100, 100);
+    surface.Img1MouseDown(kLeft, 100, 100);
     surface.Img1MouseMove(kLeft, 200, 150);
     EXPECT_EQ(surface.Current().Y, 150);
     // Shift pressed: the form re-tracks the current point in place
@@ -151,7 +151,7 @@ TEST_F(ShapesTest, RubberBandFollowsThePointerAndShiftSnapsWithoutAMove) {
     // Shift released: back to the pointer
     surface.TrackPointer(surface.LastMouseShift, 200, 150);
     EXPECT_EQ(surface.Current().Y, 150);
-    surface.Img1MouseUp(mbLeft, kNone, 200, 150);
+    surface.Img1MouseUp(kNone, 200, 150);
     surface.TrackPointer(kNone, -1, -1);
     Ref().MoveTo(100, 100);
     Ref().LineTo(200, 150);
@@ -160,14 +160,14 @@ TEST_F(ShapesTest, RubberBandFollowsThePointerAndShiftSnapsWithoutAMove) {
 
 TEST_F(ShapesTest, FeedbackTakenOffMidDragCompletesTheFigureWhereLastSeen) {
     tools.ToolCode = ToolCodes::Rectangle;
-    surface.Img1MouseDown(mbLeft, kLeft, 30, 30);
+    surface.Img1MouseDown(kLeft, 30, 30);
     surface.Img1MouseMove(kLeft, 120, 90);
     surface.TrackPointer(kNone, -1, -1); // e.g. a shortcut while the button is held
     Ref().Rectangle(30, 30, 120, 90);
     EXPECT_TRUE(SamePixels(surface.Picture(), reference));
     // the drag goes on, but no new figure starts without a new press
     surface.Img1MouseMove(kLeft, 200, 200);
-    surface.Img1MouseUp(mbLeft, kNone, 200, 200);
+    surface.Img1MouseUp(kNone, 200, 200);
     surface.TrackPointer(kNone, -1, -1);
     EXPECT_TRUE(SamePixels(surface.Picture(), reference));
 }
@@ -176,7 +176,7 @@ TEST_F(ShapesTest, StampsOncePerPressInFixedColoursOverABlackShadow) {
     tools.ToolCode = ToolCodes::Check;
     tools.PenColor = RGB(255, 255, 0);
     tools.PenMode = pmMask; // the chosen colour plays no part
-    surface.Img1MouseDown(mbLeft, kLeft, 100, 100);
+    surface.Img1MouseDown(kLeft, 100, 100);
     surface.TrackPointer(kNone, -1, -1);
     TBitmap once;
     once.Assign(surface.Picture());
@@ -189,13 +189,13 @@ TEST_F(ShapesTest, StampsOncePerPressInFixedColoursOverABlackShadow) {
     EXPECT_GT(dark, 5) << "black shadow";
     surface.Img1MouseMove(kLeft, 150, 130); // dragging moves only the outline
     surface.Img1MouseMove(kLeft, 180, 160);
-    surface.Img1MouseUp(mbLeft, kNone, 180, 160);
+    surface.Img1MouseUp(kNone, 180, 160);
     surface.TrackPointer(kNone, -1, -1);
     EXPECT_TRUE(SamePixels(surface.Picture(), once));
 
     tools.ToolCode = ToolCodes::Cross;
-    surface.Img1MouseDown(mbLeft, kLeft, 200, 100);
-    surface.Img1MouseUp(mbLeft, kNone, 200, 100);
+    surface.Img1MouseDown(kLeft, 200, 100);
+    surface.Img1MouseUp(kNone, 200, 100);
     surface.TrackPointer(kNone, -1, -1);
     EXPECT_GT(CountColour(PixelFromColor(kCrossColor)), 20);
 }
@@ -223,8 +223,8 @@ TEST_P(RepeatStampTest, EveryClickStampsAgain) {
     tools.ToolCode = c.tool;
     for (int x : {70, 220}) {
         surface.Img1MouseMove(kNone, x, 120);
-        surface.Img1MouseDown(mbLeft, kLeft, x, 120);
-        surface.Img1MouseUp(mbLeft, kNone, x, 120);
+        surface.Img1MouseDown(kLeft, x, 120);
+        surface.Img1MouseUp(kNone, x, 120);
     }
     surface.TrackPointer(kNone, -1, -1);
     const Pixel colour = PixelFromColor(c.colour);
@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Stamps, RepeatStampTest,
 TEST_F(ShapesTest, StampIsCentredOnThePress) {
     tools.ToolCode = ToolCodes::Cross;
     tools.PenWidth = 13;
-    surface.Img1MouseDown(mbLeft, kLeft, 150, 120);
-    surface.Img1MouseUp(mbLeft, kNone, 150, 120);
+    surface.Img1MouseDown(kLeft, 150, 120);
+    surface.Img1MouseUp(kNone, 150, 120);
     surface.TrackPointer(kNone, -1, -1);
     TRect red{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = 0; y < 240; ++y)
@@ -264,7 +264,7 @@ class TextToolTest : public ShapesTest {
 TEST_F(TextToolTest, PressOpensTheBoxWithItsBottomLeftAtThePress) {
     tools.PenWidth = 13;
     surface.SizeTextBox();
-    surface.Img1MouseDown(mbLeft, kLeft, 60, 150);
+    surface.Img1MouseDown(kLeft, 60, 150);
     ASSERT_TRUE(surface.Edit1.Visible);
     EXPECT_EQ(surface.Edit1.Left, 60);
     EXPECT_EQ(surface.Edit1.Top + surface.Edit1.Height(), 150);
@@ -285,8 +285,8 @@ TEST_F(TextToolTest, EnterCommitsWhereTheBoxStoodWithAShadowFromTwentyPoints) {
         surface.Picture().Fill(kWhite);
         tools.PenWidth = width;
         surface.SizeTextBox();
-        surface.Img1MouseDown(mbLeft, kLeft, 40, 100);
-        surface.Img1MouseUp(mbLeft, kNone, 40, 100);
+        surface.Img1MouseDown(kLeft, 40, 100);
+        surface.Img1MouseUp(kNone, 40, 100);
         const TextBox box = surface.Edit1;
         surface.Edit1Change(QStringLiteral("Ok"));
         EXPECT_TRUE(surface.Edit1KeyPress(QChar(13)));
@@ -312,10 +312,10 @@ TEST_F(TextToolTest, EnterCommitsWhereTheBoxStoodWithAShadowFromTwentyPoints) {
 }
 
 TEST_F(TextToolTest, EscAndEmptyEnterDrawNothing) {
-    surface.Img1MouseDown(mbLeft, kLeft, 40, 100);
+    surface.Img1MouseDown(kLeft, 40, 100);
     surface.Edit1Change(QStringLiteral("gone"));
     EXPECT_TRUE(surface.Edit1KeyPress(QChar(27)));
-    surface.Img1MouseDown(mbLeft, kLeft, 40, 100);
+    surface.Img1MouseDown(kLeft, 40, 100);
     EXPECT_TRUE(surface.Edit1KeyPress(QChar(13)));
     EXPECT_FALSE(surface.Edit1KeyPress(QChar('a')));
     surface.TrackPointer(kNone, -1, -1);
@@ -323,9 +323,9 @@ TEST_F(TextToolTest, EscAndEmptyEnterDrawNothing) {
 }
 
 TEST_F(TextToolTest, APressElsewhereMovesTheOpenBoxWithItsText) {
-    surface.Img1MouseDown(mbLeft, kLeft, 40, 100);
+    surface.Img1MouseDown(kLeft, 40, 100);
     surface.Edit1Change(QStringLiteral("kept"));
-    surface.Img1MouseDown(mbLeft, kLeft, 150, 200);
+    surface.Img1MouseDown(kLeft, 150, 200);
     EXPECT_TRUE(surface.Edit1.Visible);
     EXPECT_EQ(surface.Edit1.Text, QStringLiteral("kept"));
     EXPECT_EQ(surface.Edit1.Left, 150);
