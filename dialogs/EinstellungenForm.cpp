@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
+#include <iterator>
+
 namespace markora {
 
 namespace {
@@ -22,9 +24,6 @@ struct EinstellungenTexts {
     const char* RadioMauszeiger1;
     const char* RadioMauszeiger2;
     const char* GroupBox2;
-    const char* AutoOpenCheck;
-    const char* AutoCloseCheck;
-    const char* ScreenUnderPointerCheck;
     const char* AbbrBtn;
 };
 
@@ -34,9 +33,6 @@ constexpr EinstellungenTexts kGerman{
     .RadioMauszeiger1 = " normal ",
     .RadioMauszeiger2 = " ausblenden (nur Werkzeugsymbol)",
     .GroupBox2 = " Programmstart und -ende ",
-    .AutoOpenCheck = " Zeichenfunktionen sofort bei Programmstart öffnen ",
-    .AutoCloseCheck = " Mit Klick auf 'Fertig' [F9] gesamtes Programm beenden ",
-    .ScreenUnderPointerCheck = "Den Bildschirm unter dem Mauszeiger einfrieren",
     .AbbrBtn = "Abbrechen",
 };
 
@@ -46,11 +42,42 @@ constexpr EinstellungenTexts kEnglish{
     .RadioMauszeiger1 = " default ",
     .RadioMauszeiger2 = " none ",
     .GroupBox2 = " options to start and quit ",
-    .AutoOpenCheck = " freeze screen and open toolbar automatically ",
-    .AutoCloseCheck = " click on 'Done' [F9] will close the program ",
-    .ScreenUnderPointerCheck = " freeze the screen under the pointer ",
     .AbbrBtn = "Cancel",
 };
+
+// The start and quit options, one check box each, top to bottom and in the tab
+// order: the variable it edits, the box's object name, its German and English text.
+struct OptionBox {
+    bool SettingsVariables::*Option;
+    const char* Name;
+    const char* German;
+    const char* English;
+};
+
+constexpr OptionBox kOptionBoxes[]{
+    {&SettingsVariables::AutoOpen, "AutoOpenCheck",
+     " Zeichenfunktionen sofort bei Programmstart öffnen ",
+     " freeze screen and open toolbar automatically "},
+    {&SettingsVariables::AutoClose, "AutoCloseCheck",
+     " Mit Klick auf 'Fertig' [F9] gesamtes Programm beenden ",
+     " click on 'Done' [F9] will close the program "},
+    {&SettingsVariables::ScreenUnderPointer, "ScreenUnderPointerCheck",
+     "Den Bildschirm unter dem Mauszeiger einfrieren", " freeze the screen under the pointer "},
+};
+constexpr int kOptionCount = int(std::size(kOptionBoxes));
+
+// The options' group box: the first box 28 pixels below its top, one row of 24
+// pixels each, 9 below the last. The panel ends 21 pixels below the group, the
+// dialog 47 below the panel, the buttons 7 below it: more options make the
+// dialog taller and move the buttons down with its lower edge, every control
+// above them keeps its place.
+constexpr int kOptionsTop = 92;
+constexpr int kFirstOptionTop = 28;
+constexpr int kOptionRow = 24;
+constexpr int kOptionsHeight = kFirstOptionTop + kOptionRow * kOptionCount + 9;
+constexpr int kPanelHeight = kOptionsTop + kOptionsHeight + 21;
+constexpr int kFormHeight = kPanelHeight + 47;
+constexpr int kButtonsTop = kPanelHeight + 7;
 
 const EinstellungenTexts& TextsIn(Language language) {
     return language == Language::English ? kEnglish : kGerman;
@@ -79,9 +106,7 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("EinstellungenForm"));
     setWindowTitle(Text(kGerman.Caption));
-    // One row (24 pixels) taller for the third of the start and quit options;
-    // every control above it keeps its place.
-    setFixedSize(457, 269);
+    setFixedSize(457, kFormHeight);
     new ScreenCentring(this, ScreenCentring::When::EveryShowing);
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(11); // 8 points at 96 dpi
@@ -89,7 +114,7 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
 
     panel1_ = new QFrame(this);
     panel1_->setObjectName(QStringLiteral("Panel1"));
-    panel1_->setGeometry(0, 0, 457, 222);
+    panel1_->setGeometry(0, 0, 457, kPanelHeight);
     panel1_->setFrameShape(QFrame::NoFrame);
 
     groupBox1_ = new QGroupBox(Text(kGerman.GroupBox1), panel1_);
@@ -105,46 +130,29 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
 
     groupBox2_ = new QGroupBox(Text(kGerman.GroupBox2), panel1_);
     groupBox2_->setObjectName(QStringLiteral("GroupBox2"));
-    groupBox2_->setGeometry(16, 92, 425, 109);
-    AutoOpenCheck = new QCheckBox(Text(kGerman.AutoOpenCheck), groupBox2_);
-    AutoOpenCheck->setObjectName(QStringLiteral("AutoOpenCheck"));
-    AutoOpenCheck->setGeometry(24, 28, 385, 17);
-    AutoCloseCheck = new QCheckBox(Text(kGerman.AutoCloseCheck), groupBox2_);
-    AutoCloseCheck->setObjectName(QStringLiteral("AutoCloseCheck"));
-    AutoCloseCheck->setGeometry(24, 52, 385, 17);
-    // Made here, before the buttons, so that it follows the other two boxes in
-    // the tab order.
-    ScreenUnderPointerCheck = new QCheckBox(Text(kGerman.ScreenUnderPointerCheck), groupBox2_);
-    ScreenUnderPointerCheck->setObjectName(QStringLiteral("ScreenUnderPointerCheck"));
-    ScreenUnderPointerCheck->setGeometry(24, 76, 385, 17);
+    groupBox2_->setGeometry(16, kOptionsTop, 425, kOptionsHeight);
+    // Made here, before the buttons, so that they come before them in the tab order.
+    for (int i = 0; i < kOptionCount; ++i) {
+        auto* box = new QCheckBox(Text(kOptionBoxes[i].German), groupBox2_);
+        box->setObjectName(QLatin1String(kOptionBoxes[i].Name));
+        box->setGeometry(24, kFirstOptionTop + kOptionRow * i, 385, 17);
+        optionChecks_.push_back(box);
+    }
 
     // Anchored right and bottom: they keep their distance to the dialog's lower
-    // right corner, so they moved down with it. The size is fixed from then on.
-    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("OK"), 240, 229);
+    // right corner. The size is fixed from then on.
+    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("OK"), 240, kButtonsTop);
     OkBtn->SetDefault(true);
     OkBtn->SetModalResult(mrOk);
-    AbbrBtn = MakeButton(this, "AbbrBtn", Text(kGerman.AbbrBtn), 344, 229);
+    AbbrBtn = MakeButton(this, "AbbrBtn", Text(kGerman.AbbrBtn), 344, kButtonsTop);
     AbbrBtn->SetCancel(true);
     AbbrBtn->SetModalResult(mrCancel);
 }
 
-void TEinstellungenForm::ShowOptions(const PointerAndStartOptions& options) {
-    // Radio buttons of one box keep one of them checked; for a pointer mode that
-    // is neither 1 nor 2 both must be clear.
-    RadioMauszeiger1->setAutoExclusive(false);
-    RadioMauszeiger2->setAutoExclusive(false);
-    RadioMauszeiger1->setChecked(options.MauszeigerMode == 1);
-    RadioMauszeiger2->setChecked(options.MauszeigerMode == 2);
-    RadioMauszeiger1->setAutoExclusive(true);
-    RadioMauszeiger2->setAutoExclusive(true);
-    AutoOpenCheck->setChecked(options.AutoOpen);
-    AutoCloseCheck->setChecked(options.AutoClose);
-    ScreenUnderPointerCheck->setChecked(options.ScreenUnderPointer);
-}
-
-PointerAndStartOptions TEinstellungenForm::ChosenOptions() const {
-    return {RadioMauszeiger2->isChecked() ? 2 : 1, AutoOpenCheck->isChecked(),
-            AutoCloseCheck->isChecked(), ScreenUnderPointerCheck->isChecked()};
+QCheckBox* TEinstellungenForm::OptionCheck(bool SettingsVariables::*option) const {
+    for (int i = 0; i < kOptionCount; ++i)
+        if (kOptionBoxes[i].Option == option) return optionChecks_[std::size_t(i)];
+    return nullptr;
 }
 
 void TEinstellungenForm::ApplyTexts(Language language) {
@@ -154,22 +162,46 @@ void TEinstellungenForm::ApplyTexts(Language language) {
     RadioMauszeiger1->setText(Text(t.RadioMauszeiger1));
     RadioMauszeiger2->setText(Text(t.RadioMauszeiger2));
     groupBox2_->setTitle(Text(t.GroupBox2));
-    AutoOpenCheck->setText(Text(t.AutoOpenCheck));
-    AutoCloseCheck->setText(Text(t.AutoCloseCheck));
-    ScreenUnderPointerCheck->setText(Text(t.ScreenUnderPointerCheck));
+    for (int i = 0; i < kOptionCount; ++i) {
+        const OptionBox& row = kOptionBoxes[i];
+        optionChecks_[std::size_t(i)]->setText(
+            Text(language == Language::English ? row.English : row.German));
+    }
     AbbrBtn->setText(Text(t.AbbrBtn));
 }
 
 void TEinstellungenForm::FormActivate() {
-    if (CurrentOptions) ShowOptions(CurrentOptions());
+    if (!Options) return;
+    // Radio buttons of one box keep one of them checked; for a pointer mode that
+    // is neither 1 nor 2 both must be clear.
+    RadioMauszeiger1->setAutoExclusive(false);
+    RadioMauszeiger2->setAutoExclusive(false);
+    RadioMauszeiger1->setChecked(Options->MauszeigerMode == 1);
+    RadioMauszeiger2->setChecked(Options->MauszeigerMode == 2);
+    RadioMauszeiger1->setAutoExclusive(true);
+    RadioMauszeiger2->setAutoExclusive(true);
+    for (int i = 0; i < kOptionCount; ++i)
+        optionChecks_[std::size_t(i)]->setChecked(Options->*kOptionBoxes[i].Option);
+}
+
+void TEinstellungenForm::done(int result) {
+    if (result == mrOk && Options) {
+        // The pointer mode is 2 only with "none": a mode the controls could not
+        // show becomes the normal pointer.
+        Options->MauszeigerMode = RadioMauszeiger2->isChecked() ? 2 : 1;
+        for (int i = 0; i < kOptionCount; ++i)
+            Options->*kOptionBoxes[i].Option = optionChecks_[std::size_t(i)]->isChecked();
+    }
+    QDialog::done(result);
+    if (result == mrOk && OptionsStored) OptionsStored();
 }
 
 bool TEinstellungenForm::event(QEvent* e) {
     // Every activation refills, so a change not confirmed with OK is gone when the
     // user comes back from another window. Show counts too: without a window
     // manager a dialog may be shown without ever being activated.
-    // A late activation of a dialog that has already closed must not undo the
-    // choice that OK is about to store.
+    // A late activation of a dialog that has already closed refills nothing: its
+    // controls are shown again only through the next showing.
     if ((e->type() == QEvent::WindowActivate && isVisible()) || e->type() == QEvent::Show)
         FormActivate();
     return QDialog::event(e);

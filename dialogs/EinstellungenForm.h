@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/Language.h"
+#include "common/SettingsVariables.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -15,31 +17,20 @@ namespace markora {
 
 class TBitBtn2;
 
-// The settings this dialog edits, as the program keeps them.
-struct PointerAndStartOptions {
-    int MauszeigerMode = 1; // 2 hides the pointer over the drawing surface
-    bool AutoOpen = false;
-    bool AutoClose = false;
-    bool ScreenUnderPointer = false; // Start freezes the screen that holds the pointer
-    bool operator==(const PointerAndStartOptions&) const = default;
-};
-
 // The settings dialog: pointer style over the drawing surface and the start and
-// quit options. It edits nothing by itself: every activation refills the controls
-// from CurrentOptions, and the caller takes ChosenOptions() after OK.
+// quit options. It edits the program's variables in place, and only on OK: every
+// showing and activation refills the controls from Options, OK writes them back
+// and then runs OptionsStored; Cancel, Escape and the close box leave them alone.
 class TEinstellungenForm : public QDialog {
     Q_OBJECT
   public:
     explicit TEinstellungenForm(QWidget* parent = nullptr);
 
-    // Where the dialog reads the settings in force.
-    std::function<PointerAndStartOptions()> CurrentOptions;
-
-    // The controls from the options: "default" checked for pointer mode 1,
-    // "none" for 2, neither for any other value.
-    void ShowOptions(const PointerAndStartOptions& options);
-    // The options the controls show; the pointer mode is 2 only with "none".
-    PointerAndStartOptions ChosenOptions() const;
+    // The variables the dialog edits; with none it shows its controls unchanged
+    // and OK writes nothing.
+    SettingsVariables* Options = nullptr;
+    // Runs after OK has written the choice, for what must follow it at once.
+    std::function<void()> OptionsStored;
 
     void FormActivate();
 
@@ -47,13 +38,16 @@ class TEinstellungenForm : public QDialog {
     // reads the same in both and keeps its form value.
     void ApplyTexts(Language language);
 
+    // The check box of a start or quit option; null for a member that has none.
+    QCheckBox* OptionCheck(bool SettingsVariables::*option) const;
+
     QRadioButton* RadioMauszeiger1 = nullptr;
     QRadioButton* RadioMauszeiger2 = nullptr;
-    QCheckBox* AutoOpenCheck = nullptr;
-    QCheckBox* AutoCloseCheck = nullptr;
-    QCheckBox* ScreenUnderPointerCheck = nullptr;
     TBitBtn2* OkBtn = nullptr;
     TBitBtn2* AbbrBtn = nullptr;
+
+    // Ends the dialog; with OK's result the controls go into Options first.
+    void done(int result) override;
 
   protected:
     bool event(QEvent* e) override;
@@ -62,6 +56,7 @@ class TEinstellungenForm : public QDialog {
     QFrame* panel1_ = nullptr;
     QGroupBox* groupBox1_ = nullptr;
     QGroupBox* groupBox2_ = nullptr;
+    std::vector<QCheckBox*> optionChecks_; // one for each row of the options table
 };
 
 } // namespace markora

@@ -301,8 +301,7 @@ void TInfoBox::EinstellBtnClick() {
     SettingsDialog->winId();
     if (QWindow* w = SettingsDialog->windowHandle(); w && windowHandle())
         w->setTransientParent(windowHandle());
-    if (SettingsDialog->exec() != mrOk) return;
-    if (StoreOptions) StoreOptions(SettingsDialog->ChosenOptions());
+    SettingsDialog->exec();
 }
 
 void TInfoBox::Label1Click() {

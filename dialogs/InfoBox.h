@@ -24,9 +24,8 @@ class TInfoBox : public QDialog {
   public:
     explicit TInfoBox(QWidget* parent = nullptr);
 
-    // The settings dialog that EinstellBtn runs, and where its choices go after OK.
+    // The settings dialog that EinstellBtn runs; it stores the choice itself on OK.
     TEinstellungenForm* SettingsDialog = nullptr;
-    std::function<void(const PointerAndStartOptions&)> StoreOptions;
     // Opens documents and web addresses; the desktop's opener unless a test hands in its own.
     UrlOpener OpenUrl;
     // Shows OpenDocument's failure; an error box unless a test hands in its own.

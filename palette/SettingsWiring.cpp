@@ -134,23 +134,13 @@ void ProgramHost::ShowInfoBox() {
 
 void InstallSettingsAndTexts(Forms& forms) {
     TEinstellungenForm* einstellungen = forms.EinstellungenForm.get();
-    einstellungen->CurrentOptions = [] {
-        const SettingsVariables& s = Settings();
-        return PointerAndStartOptions{s.MauszeigerMode, s.AutoOpen, s.AutoClose,
-                                      s.ScreenUnderPointer};
-    };
-
-    TInfoBox* info = forms.InfoBox.get();
+    // The dialog edits the settings in force: AutoOpen is read at the next start,
+    // AutoClose at the next Done, ScreenUnderPointer at the next Start.
+    einstellungen->Options = &Settings();
     TScreenForm* surface = forms.ScreenForm.get();
-    info->SettingsDialog = einstellungen;
-    info->StoreOptions = [surface](const PointerAndStartOptions& chosen) {
-        Settings().MauszeigerMode = chosen.MauszeigerMode;
-        // The pointer style holds at once, also over a frozen screen.
-        surface->ApplyPointerStyle();
-        Settings().AutoOpen = chosen.AutoOpen;                     // read at the next start
-        Settings().AutoClose = chosen.AutoClose;                   // read at the next Done
-        Settings().ScreenUnderPointer = chosen.ScreenUnderPointer; // read at the next Start
-    };
+    // The pointer style holds at once, also over a frozen screen.
+    einstellungen->OptionsStored = [surface] { surface->ApplyPointerStyle(); };
+    forms.InfoBox->SettingsDialog = einstellungen;
 }
 
 } // namespace markora

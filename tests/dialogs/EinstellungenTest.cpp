@@ -8,27 +8,35 @@
 #include <QTest>
 #include <QTimer>
 
-#include <optional>
-
-using markora::PointerAndStartOptions;
+using markora::SettingsVariables;
 using markora::TEinstellungenForm;
 using markora::TInfoBox;
 
-Q_DECLARE_METATYPE(PointerAndStartOptions)
+Q_DECLARE_METATYPE(SettingsVariables)
 
 namespace {
 
-// The info box runs the settings dialog; what OK hands on is recorded.
+// Values the dialog has no control for; it must leave them as they are.
+constexpr SettingsVariables kOthers{.StiftdickeMode = 5, .FarbMode = 13, .WerkzeugMode = 6};
+
+// The info box runs the settings dialog over variables of the test's own; what
+// OK stores is counted.
 struct Session {
     TEinstellungenForm dialog;
     TInfoBox info;
-    PointerAndStartOptions current;
-    std::optional<PointerAndStartOptions> stored;
+    SettingsVariables vars = kOthers;
+    int stored = 0;
     Session() {
-        dialog.CurrentOptions = [this] { return current; };
+        dialog.Options = &vars;
+        dialog.OptionsStored = [this] {
+            ++stored;
+            // Runs after the choice is in the variables.
+            QCOMPARE(vars.MauszeigerMode, Radio2()->isChecked() ? 2 : 1);
+        };
         info.SettingsDialog = &dialog;
-        info.StoreOptions = [this](const PointerAndStartOptions& o) { stored = o; };
     }
+    QCheckBox* Box(bool SettingsVariables::*option) { return dialog.OptionCheck(option); }
+    QRadioButton* Radio2() { return dialog.RadioMauszeiger2; }
     // Runs EinstellBtnClick; `inside` acts on the open dialog and must close it.
     template <typename F> void RunSettings(F inside) {
         QTimer::singleShot(0, &dialog, [this, inside] {
@@ -39,60 +47,67 @@ struct Session {
     }
 };
 
+SettingsVariables With(int mode, bool autoOpen, bool autoClose, bool underPointer = false) {
+    SettingsVariables v = kOthers;
+    v.MauszeigerMode = mode;
+    v.AutoOpen = autoOpen;
+    v.AutoClose = autoClose;
+    v.ScreenUnderPointer = underPointer;
+    return v;
+}
+
 } // namespace
 
 class EinstellungenTest : public QObject {
     Q_OBJECT
   private slots:
     void showsAndStoresThroughTheMapping_data() {
-        QTest::addColumn<PointerAndStartOptions>("current");
+        QTest::addColumn<SettingsVariables>("current");
         QTest::addColumn<bool>("defaultChecked");
         QTest::addColumn<bool>("noneChecked");
-        QTest::addColumn<PointerAndStartOptions>("afterOk");
-        QTest::newRow("normalPointer") << PointerAndStartOptions{1, false, false} << true << false
-                                       << PointerAndStartOptions{1, false, false};
+        QTest::addColumn<SettingsVariables>("afterOk");
+        QTest::newRow("normalPointer")
+            << With(1, false, false) << true << false << With(1, false, false);
         QTest::newRow("hiddenPointerAndBothOptions")
-            << PointerAndStartOptions{2, true, true} << false << true
-            << PointerAndStartOptions{2, true, true};
+            << With(2, true, true) << false << true << With(2, true, true);
         // Neither radio button is checked, so OK stores the normal pointer.
         QTest::newRow("unknownModeFiveBecomesOne")
-            << PointerAndStartOptions{5, true, false} << false << false
-            << PointerAndStartOptions{1, true, false};
-        QTest::newRow("zeroBecomesOne") << PointerAndStartOptions{0, false, true} << false << false
-                                        << PointerAndStartOptions{1, false, true};
+            << With(5, true, false) << false << false << With(1, true, false);
+        QTest::newRow("zeroBecomesOne")
+            << With(0, false, true) << false << false << With(1, false, true);
         QTest::newRow("screenUnderPointer")
-            << PointerAndStartOptions{1, false, false, true} << true << false
-            << PointerAndStartOptions{1, false, false, true};
+            << With(1, false, false, true) << true << false << With(1, false, false, true);
     }
     void showsAndStoresThroughTheMapping() {
-        QFETCH(PointerAndStartOptions, current);
+        QFETCH(SettingsVariables, current);
         QFETCH(bool, defaultChecked);
         QFETCH(bool, noneChecked);
-        QFETCH(PointerAndStartOptions, afterOk);
+        QFETCH(SettingsVariables, afterOk);
         Session s;
-        s.current = current;
+        s.vars = current;
         s.RunSettings([&] {
             QCOMPARE(s.dialog.RadioMauszeiger1->isChecked(), defaultChecked);
             QCOMPARE(s.dialog.RadioMauszeiger2->isChecked(), noneChecked);
-            QCOMPARE(s.dialog.AutoOpenCheck->isChecked(), current.AutoOpen);
-            QCOMPARE(s.dialog.AutoCloseCheck->isChecked(), current.AutoClose);
-            QCOMPARE(s.dialog.ScreenUnderPointerCheck->isChecked(), current.ScreenUnderPointer);
+            QCOMPARE(s.Box(&SettingsVariables::AutoOpen)->isChecked(), current.AutoOpen);
+            QCOMPARE(s.Box(&SettingsVariables::AutoClose)->isChecked(), current.AutoClose);
+            QCOMPARE(s.Box(&SettingsVariables::ScreenUnderPointer)->isChecked(),
+                     current.ScreenUnderPointer);
             s.dialog.OkBtn->click();
         });
-        QVERIFY(s.stored.has_value());
-        QCOMPARE(*s.stored, afterOk);
+        QCOMPARE(s.stored, 1);
+        QVERIFY(s.vars == afterOk);
     }
 
     void okStoresWhatTheUserChose() {
         Session s;
         s.RunSettings([&] {
             s.dialog.RadioMauszeiger2->click();
-            s.dialog.AutoCloseCheck->click();
-            s.dialog.ScreenUnderPointerCheck->click();
+            s.Box(&SettingsVariables::AutoClose)->click();
+            s.Box(&SettingsVariables::ScreenUnderPointer)->click();
             s.dialog.OkBtn->click();
         });
-        QVERIFY(s.stored.has_value());
-        QCOMPARE(*s.stored, (PointerAndStartOptions{2, false, true, true}));
+        QCOMPARE(s.stored, 1);
+        QVERIFY(s.vars == With(2, false, true, true));
     }
 
     void cancelEscapeAndCloseStoreNothing_data() {
@@ -104,68 +119,71 @@ class EinstellungenTest : public QObject {
     void cancelEscapeAndCloseStoreNothing() {
         QFETCH(int, how);
         Session s;
-        s.current = {1, false, false};
+        s.vars = With(1, false, false);
         s.RunSettings([&] {
             s.dialog.RadioMauszeiger2->click();
-            s.dialog.AutoOpenCheck->click();
-            s.dialog.ScreenUnderPointerCheck->click();
+            s.Box(&SettingsVariables::AutoOpen)->click();
+            s.Box(&SettingsVariables::ScreenUnderPointer)->click();
             if (how == 0) s.dialog.AbbrBtn->click();
             if (how == 1) QTest::keyClick(&s.dialog, Qt::Key_Escape);
             if (how == 2) s.dialog.close();
         });
-        QVERIFY(!s.stored.has_value());
+        QCOMPARE(s.stored, 0);
+        QVERIFY(s.vars == With(1, false, false));
         QVERIFY(!s.dialog.isVisible());
         // The next opening shows the settings in force, not the abandoned choice.
         s.RunSettings([&] {
             QVERIFY(s.dialog.RadioMauszeiger1->isChecked());
-            QVERIFY(!s.dialog.AutoOpenCheck->isChecked());
-            QVERIFY(!s.dialog.ScreenUnderPointerCheck->isChecked());
+            QVERIFY(!s.Box(&SettingsVariables::AutoOpen)->isChecked());
+            QVERIFY(!s.Box(&SettingsVariables::ScreenUnderPointer)->isChecked());
             s.dialog.AbbrBtn->click();
         });
     }
 
     void comingBackFromAnotherWindowRefills() {
         TEinstellungenForm dialog;
-        PointerAndStartOptions current{2, true, false};
-        dialog.CurrentOptions = [&] { return current; };
+        SettingsVariables current = With(2, true, false);
+        dialog.Options = &current;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCheckBox* autoOpen = dialog.OptionCheck(&SettingsVariables::AutoOpen);
         dialog.RadioMauszeiger1->click();
-        dialog.AutoOpenCheck->click();
+        autoOpen->click();
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&dialog, &activate);
         QVERIFY(dialog.RadioMauszeiger2->isChecked());
-        QVERIFY(dialog.AutoOpenCheck->isChecked());
+        QVERIFY(autoOpen->isChecked());
+        QVERIFY(current == With(2, true, false));
     }
 
     void formStartsGermanWithItsLayout() {
         TEinstellungenForm dialog;
+        QCheckBox* autoOpen = dialog.OptionCheck(&SettingsVariables::AutoOpen);
+        QCheckBox* autoClose = dialog.OptionCheck(&SettingsVariables::AutoClose);
+        QCheckBox* underPointer = dialog.OptionCheck(&SettingsVariables::ScreenUnderPointer);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Einstellungen"));
         // One row taller for the third start option: the controls above it stay,
         // the buttons keep their distance to the lower right corner.
         QCOMPARE(dialog.size(), QSize(457, 269));
         QCOMPARE(dialog.RadioMauszeiger1->geometry(), QRect(24, 26, 113, 17));
-        QCOMPARE(dialog.AutoOpenCheck->geometry(), QRect(24, 28, 385, 17));
-        QCOMPARE(dialog.AutoCloseCheck->geometry(), QRect(24, 52, 385, 17));
-        QCOMPARE(dialog.ScreenUnderPointerCheck->geometry(), QRect(24, 76, 385, 17));
-        QCOMPARE(dialog.ScreenUnderPointerCheck->parentWidget(),
-                 dialog.AutoCloseCheck->parentWidget());
-        QCOMPARE(dialog.AutoCloseCheck->parentWidget()->geometry(), QRect(16, 92, 425, 109));
+        QCOMPARE(autoOpen->geometry(), QRect(24, 28, 385, 17));
+        QCOMPARE(autoClose->geometry(), QRect(24, 52, 385, 17));
+        QCOMPARE(underPointer->geometry(), QRect(24, 76, 385, 17));
+        QCOMPARE(underPointer->parentWidget(), autoClose->parentWidget());
+        QCOMPARE(autoClose->parentWidget()->geometry(), QRect(16, 92, 425, 109));
         QCOMPARE(dialog.OkBtn->geometry(), QRect(240, 229, 97, 25));
         QCOMPARE(dialog.AbbrBtn->geometry(), QRect(344, 229, 97, 25));
-        QCOMPARE(dialog.ScreenUnderPointerCheck->text(),
+        QCOMPARE(underPointer->text(),
                  QStringLiteral("Den Bildschirm unter dem Mauszeiger einfrieren"));
         // Tab order: the new box right after the other two, before the buttons.
         QList<QWidget*> chain;
         for (QWidget* w = dialog.RadioMauszeiger1; chain.size() < 7; w = w->nextInFocusChain())
             if (w->focusPolicy() & Qt::TabFocus) chain << w;
-        QCOMPARE(chain,
-                 (QList<QWidget*>{dialog.RadioMauszeiger1, dialog.RadioMauszeiger2,
-                                  dialog.AutoOpenCheck, dialog.AutoCloseCheck,
-                                  dialog.ScreenUnderPointerCheck, dialog.OkBtn, dialog.AbbrBtn}));
+        QCOMPARE(chain, (QList<QWidget*>{dialog.RadioMauszeiger1, dialog.RadioMauszeiger2, autoOpen,
+                                         autoClose, underPointer, dialog.OkBtn, dialog.AbbrBtn}));
         QVERIFY(dialog.OkBtn->Default());
         QVERIFY(dialog.AbbrBtn->Cancel());
-        QCOMPARE(dialog.AutoCloseCheck->text(),
+        QCOMPARE(autoClose->text(),
                  QStringLiteral(" Mit Klick auf 'Fertig' [F9] gesamtes Programm beenden "));
     }
 

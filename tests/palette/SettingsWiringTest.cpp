@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -56,6 +57,25 @@ class SettingsWiringTest : public QObject {
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
+    }
+    // Opens the settings dialog as the info box has it, picks the pointer and
+    // ticks one option, and confirms with OK.
+    void ChooseInDialog(bool hidePointer, bool SettingsVariables::*option) {
+        forms->Info();
+        TEinstellungenForm& dialog = *forms->EinstellungenForm;
+        dialog.open(); // modal, as the info box runs it, without waiting
+        (hidePointer ? dialog.RadioMauszeiger2 : dialog.RadioMauszeiger1)->click();
+        dialog.OptionCheck(option)->click();
+        dialog.OkBtn->click();
+    }
+    // Whether the settings dialog, when it comes up, shows the option ticked.
+    bool ShownInDialog(bool SettingsVariables::*option) {
+        forms->Info();
+        TEinstellungenForm& dialog = *forms->EinstellungenForm;
+        dialog.open(); // modal, as the info box runs it, without waiting
+        const bool ticked = dialog.OptionCheck(option)->isChecked();
+        dialog.AbbrBtn->click();
+        return ticked;
     }
     QString IniText() {
         QFile f(ini);
@@ -122,7 +142,7 @@ class SettingsWiringTest : public QObject {
     void settingsOkChangesThePointerAtOnce() {
         Start();
         QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::ArrowCursor);
-        forms->Info().StoreOptions({2, true, false});
+        ChooseInDialog(true, &SettingsVariables::AutoOpen);
         QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
         QVERIFY(Settings().AutoOpen);
         QVERIFY2(!Tool().Timer1()->isActive(), "AutoOpen waits for the next start");
@@ -130,16 +150,14 @@ class SettingsWiringTest : public QObject {
 
     void screenUnderPointerGoesFromTheDialogToTheFileAndBack() {
         Start();
-        forms->Info();
-        QVERIFY(!forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
-        forms->Info().StoreOptions({1, false, false, true});
+        QVERIFY(!ShownInDialog(&SettingsVariables::ScreenUnderPointer));
+        ChooseInDialog(false, &SettingsVariables::ScreenUnderPointer);
         QVERIFY(Settings().ScreenUnderPointer);
         Tool().close();
         QVERIFY(IniText().contains(QLatin1String("ScreenUnderPointer=1")));
         forms.reset();
         Start();
-        forms->Info();
-        QVERIFY(forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
+        QVERIFY(ShownInDialog(&SettingsVariables::ScreenUnderPointer));
     }
 
     // The info box and its settings dialog are made at their first use, after the
@@ -154,8 +172,9 @@ class SettingsWiringTest : public QObject {
         QCOMPARE(info.OkBtn->text(), QStringLiteral("Close"));
         QCOMPARE(forms->EinstellungenForm->windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(info.SettingsDialog, forms->EinstellungenForm.get());
-        info.StoreOptions({2, false, false, true});
-        QVERIFY(forms->EinstellungenForm->CurrentOptions().ScreenUnderPointer);
+        ChooseInDialog(true, &SettingsVariables::ScreenUnderPointer);
+        QVERIFY(Settings().ScreenUnderPointer);
+        QVERIFY(ShownInDialog(&SettingsVariables::ScreenUnderPointer));
         QCOMPARE(forms->ScreenForm->Img1()->cursor().shape(), Qt::BlankCursor);
     }
 
