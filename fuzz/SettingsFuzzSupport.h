@@ -63,12 +63,8 @@ inline bool SameBits(double a, double b) {
 }
 
 inline bool SameSettings(const Targets& a, const Targets& b) {
-    const SettingsVariables &x = a.vars, &y = b.vars;
-    bool same = x.MauszeigerMode == y.MauszeigerMode && x.AutoOpen == y.AutoOpen &&
-                x.AutoClose == y.AutoClose && x.StiftdickeMode == y.StiftdickeMode &&
-                x.FarbMode == y.FarbMode && x.WerkzeugMode == y.WerkzeugMode &&
-                x.ScreenUnderPointer == y.ScreenUnderPointer && a.window == b.window &&
-                a.print.seitRatio == b.print.seitRatio;
+    // Every variable, also one added later, is compared.
+    bool same = a.vars == b.vars && a.window == b.window && a.print.seitRatio == b.print.seitRatio;
     for (int i = 0; i < 4; ++i)
         same = same && SameBits(a.print.fields[i], b.print.fields[i]);
     return same;
