@@ -10,20 +10,17 @@ namespace {
 
 constexpr int kBottomMargin = 21; // keeps the Start button's row on the screen
 
-// A row whose accessors do not fit its type, or a name used twice, would only
-// show as a crash or a lost value at some start.
-constexpr bool RowsAreSound() {
-    for (std::size_t i = 0; i < kStoredValues.size(); ++i) {
-        const StoredValueSpec& row = kStoredValues[i];
-        const bool reached = row.Type == StoredType::Double ? row.GetDouble && row.SetDouble
-                                                            : row.GetInteger && row.SetInteger;
-        if (!reached) return false;
+// A name used twice would only show as a lost value at some start. (Whether
+// each row's accessors fit its type is checked by the store's tests: GCC with
+// the undefined-behaviour sanitizer cannot compare function pointers in a
+// constant expression.)
+constexpr bool NamesAreUnique() {
+    for (std::size_t i = 0; i < kStoredValues.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (std::string_view(kStoredValues[j].Name) == row.Name) return false;
-    }
+            if (std::string_view(kStoredValues[j].Name) == kStoredValues[i].Name) return false;
     return true;
 }
-static_assert(RowsAreSound(), "every stored value has a name of its own and accessors of its type");
+static_assert(NamesAreUnique(), "every stored value has a name of its own");
 
 bool Covered(const StoredValueSpec& row, const SettingsTargets& targets) {
     return !row.NeedsPrintLayout || targets.Print;
