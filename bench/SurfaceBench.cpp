@@ -100,7 +100,7 @@ void BM_CheckStampOutlineEventWidth21(benchmark::State& s) {
 void BM_HoverEventWidth21(benchmark::State& state) {
     Frozen& f = Shared();
     f.logic.SelectWidth(kWidthSteps[3]);
-    f.logic.SelectTool(kTools[0]);
+    f.logic.SelectTool(*RowOf(ToolCodes::Pen));
     f.dirty = 0;
     int x = 1000;
     for (auto _ : state) {
@@ -114,7 +114,7 @@ void BM_HoverEventWidth21(benchmark::State& state) {
 // outline, on with the new one.
 void BM_WidthChangeWithPointerResting(benchmark::State& state) {
     Frozen& f = Shared();
-    f.logic.SelectTool(kTools[2]); // line: pen circle outline
+    f.logic.SelectTool(*RowOf(ToolCodes::Line)); // pen circle outline
     f.cursor = {1500, 900};
     f.logic.ShowToolFeedback();
     f.dirty = 0;
@@ -126,7 +126,7 @@ void BM_WidthChangeWithPointerResting(benchmark::State& state) {
 
 void BM_ColourChangeWithPointerResting(benchmark::State& state) {
     Frozen& f = Shared();
-    f.logic.SelectTool(kTools[0]);
+    f.logic.SelectTool(*RowOf(ToolCodes::Pen));
     f.cursor = {1500, 900};
     f.logic.ShowToolFeedback();
     f.dirty = 0;
