@@ -1,6 +1,7 @@
 #include "dialogs/DruckForm.h"
 
 #include "controls/Buttons2.h"
+#include "controls/FormKit.h"
 #include "controls/NumEd.h"
 #include "platform/MessageBox.h"
 
@@ -55,14 +56,6 @@ constexpr DruckTexts kEnglish{
     .SeitRatio = "Width-to-height &ratio",
 };
 
-const DruckTexts& TextsIn(Language language) {
-    return language == Language::English ? kEnglish : kGerman;
-}
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
                  QWidget* buddy = nullptr) {
     auto* label = new QLabel(text, parent);
@@ -80,18 +73,6 @@ TNumEditQ* AddNumEdit(QWidget* parent, const char* name, const QString& text, in
     edit->SetNkst(1);
     edit->setText(text);
     return edit;
-}
-
-TBitBtn2* AddButton(QWidget* parent, const char* name, const QString& caption, int x) {
-    auto* b = new TBitBtn2(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, 200, 97, 25);
-    b->setText(caption);
-    b->SetStyle3D(1);
-    b->SetShadow(0);
-    b->SetSelColor(clBlack);
-    b->SetFontColor(clBlack);
-    return b;
 }
 
 } // namespace
@@ -113,12 +94,7 @@ void TDruckForm::FormCreate() {
     setFixedSize(457, 239);
     setProperty("HelpContext", 100);
     new ScreenCentring(this, ScreenCentring::When::EveryShowing);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    setFont(font);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
+    ApplyFormLook(*this);
 
     auto* panel1 = new QWidget(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
@@ -155,13 +131,13 @@ void TDruckForm::FormCreate() {
     druckerInfo_->setAlignment(Qt::AlignCenter);
     druckerInfo_->setTextFormat(Qt::PlainText);
 
-    druckBtn_ = AddButton(this, "DruckBtn", Text(kGerman.DruckBtn), 136);
+    druckBtn_ = MakeDialogButton(this, "DruckBtn", Text(kGerman.DruckBtn), 136, 200);
     druckBtn_->SetDefault(true);
-    druckBtn_->SetModalResult(1);
-    abbrBtn_ = AddButton(this, "AbbrBtn", Text(kGerman.AbbrBtn), 240);
+    druckBtn_->SetModalResult(mrOk);
+    abbrBtn_ = MakeDialogButton(this, "AbbrBtn", Text(kGerman.AbbrBtn), 240, 200);
     abbrBtn_->SetCancel(true);
-    abbrBtn_->SetModalResult(2);
-    drEinrBtn_ = AddButton(this, "DrEinrBtn", Text(kGerman.DrEinrBtn), 344);
+    abbrBtn_->SetModalResult(mrCancel);
+    drEinrBtn_ = MakeDialogButton(this, "DrEinrBtn", Text(kGerman.DrEinrBtn), 344, 200);
 
     setTabOrder(liRandEdit_, obRandEdit_);
     setTabOrder(obRandEdit_, breiteEdit_);
@@ -181,7 +157,7 @@ void TDruckForm::FormCreate() {
 }
 
 void TDruckForm::ApplyTexts(Language language) {
-    const DruckTexts& t = TextsIn(language);
+    const DruckTexts& t = TextsIn(language, kGerman, kEnglish);
     setWindowTitle(Text(t.Caption));
     posGroupBox_->setTitle(Text(t.PosGroupBox));
     druckBtn_->setText(Text(t.DruckBtn));
@@ -251,7 +227,7 @@ void TDruckForm::DruckBtnClick() {
     if (job_.Running()) {
         // A second Print while the wait window runs messages: the first job goes
         // on, and the dialog stays open until it has ended.
-        setResult(0);
+        setResult(mrNone);
         messages_->ShowApplicationError(WithFullStop(kPrintingBusyError));
         return;
     }
@@ -263,7 +239,7 @@ void TDruckForm::DruckBtnClick() {
         messages_->ShowApplicationError(WithFullStop(e.what()));
     }
     // The dialog closes after the job, failed or not, once the error was shown.
-    setResult(1);
+    setResult(mrOk);
 }
 
 } // namespace markora

@@ -1,6 +1,7 @@
 #include "dialogs/EinstellungenForm.h"
 
 #include "controls/Buttons2.h"
+#include "controls/FormKit.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -14,9 +15,6 @@
 namespace markora {
 
 namespace {
-
-constexpr int mrOk = 1;
-constexpr int mrCancel = 2;
 
 struct EinstellungenTexts {
     const char* Caption;
@@ -79,26 +77,6 @@ constexpr int kPanelHeight = kOptionsTop + kOptionsHeight + 21;
 constexpr int kFormHeight = kPanelHeight + 47;
 constexpr int kButtonsTop = kPanelHeight + 7;
 
-const EinstellungenTexts& TextsIn(Language language) {
-    return language == Language::English ? kEnglish : kGerman;
-}
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-TBitBtn2* MakeButton(QWidget* form, const char* name, const QString& caption, int left, int top) {
-    auto* b = new TBitBtn2(form);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setGeometry(left, top, 97, 25);
-    b->SetStyle3D(1);
-    b->SetShadow(0);
-    b->SetSelColor(clBlack);
-    b->SetFontColor(clBlack); // every dialog button's caption is black
-    return b;
-}
-
 } // namespace
 
 TEinstellungenForm::TEinstellungenForm(QWidget* parent)
@@ -108,9 +86,8 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
     setWindowTitle(Text(kGerman.Caption));
     setFixedSize(457, kFormHeight);
     new ScreenCentring(this, ScreenCentring::When::EveryShowing);
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPixelSize(11); // 8 points at 96 dpi
-    setFont(arial);
+    // The window text keeps the desktop's colour.
+    ApplyFormLook(*this, {.BlackText = false});
 
     panel1_ = new QFrame(this);
     panel1_->setObjectName(QStringLiteral("Panel1"));
@@ -141,10 +118,10 @@ TEinstellungenForm::TEinstellungenForm(QWidget* parent)
 
     // Anchored right and bottom: they keep their distance to the dialog's lower
     // right corner. The size is fixed from then on.
-    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("OK"), 240, kButtonsTop);
+    OkBtn = MakeDialogButton(this, "OkBtn", QStringLiteral("OK"), 240, kButtonsTop);
     OkBtn->SetDefault(true);
     OkBtn->SetModalResult(mrOk);
-    AbbrBtn = MakeButton(this, "AbbrBtn", Text(kGerman.AbbrBtn), 344, kButtonsTop);
+    AbbrBtn = MakeDialogButton(this, "AbbrBtn", Text(kGerman.AbbrBtn), 344, kButtonsTop);
     AbbrBtn->SetCancel(true);
     AbbrBtn->SetModalResult(mrCancel);
 }
@@ -156,7 +133,7 @@ QCheckBox* TEinstellungenForm::OptionCheck(bool SettingsVariables::*option) cons
 }
 
 void TEinstellungenForm::ApplyTexts(Language language) {
-    const EinstellungenTexts& t = TextsIn(language);
+    const EinstellungenTexts& t = TextsIn(language, kGerman, kEnglish);
     setWindowTitle(Text(t.Caption));
     groupBox1_->setTitle(Text(t.GroupBox1));
     RadioMauszeiger1->setText(Text(t.RadioMauszeiger1));
@@ -164,8 +141,7 @@ void TEinstellungenForm::ApplyTexts(Language language) {
     groupBox2_->setTitle(Text(t.GroupBox2));
     for (int i = 0; i < kOptionCount; ++i) {
         const OptionBox& row = kOptionBoxes[i];
-        optionChecks_[std::size_t(i)]->setText(
-            Text(language == Language::English ? row.English : row.German));
+        optionChecks_[std::size_t(i)]->setText(Text(TextsIn(language, row.German, row.English)));
     }
     AbbrBtn->setText(Text(t.AbbrBtn));
 }

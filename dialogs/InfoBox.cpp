@@ -1,6 +1,7 @@
 #include "dialogs/InfoBox.h"
 
 #include "controls/Buttons2.h"
+#include "controls/FormKit.h"
 #include "controls/ShadLab.h"
 #include "platform/MessageBox.h"
 
@@ -16,8 +17,6 @@
 namespace markora {
 
 namespace {
-
-constexpr int mrOk = 1;
 
 struct InfoBoxTexts {
     const char* HilfeBtn;
@@ -85,14 +84,6 @@ constexpr InfoBoxTexts kEnglish{
     .LabOnlinerechner = "Percentages, discounts and VAT worked out online",
 };
 
-const InfoBoxTexts& TextsIn(Language language) {
-    return language == Language::English ? kEnglish : kGerman;
-}
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 TShadowLabel* MakeLabel(QWidget* owner, const char* name, const QString& caption, int left,
                         int top) {
     auto* l = new TShadowLabel(owner);
@@ -105,23 +96,16 @@ TShadowLabel* MakeLabel(QWidget* owner, const char* name, const QString& caption
 }
 
 QPlainTextEdit* MakeMemo(QWidget* owner, const char* name, const char* text, QRect where) {
-    auto* m = new QPlainTextEdit(QString::fromUtf8(text), owner);
+    auto* m = new QPlainTextEdit(Text(text), owner);
     m->setObjectName(QLatin1String(name));
     m->setGeometry(where);
     m->setReadOnly(true);
     return m;
 }
 
+// The buttons stand in one column at the right, narrower than other dialogs'.
 TBitBtn2* MakeButton(QWidget* form, const char* name, const QString& caption, int top) {
-    auto* b = new TBitBtn2(form);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setGeometry(312, top, 89, 25);
-    b->SetStyle3D(1);
-    b->SetShadow(0);
-    b->SetSelColor(clBlack);
-    b->SetFontColor(clBlack); // every dialog button's caption is black
-    return b;
+    return MakeDialogButton(form, name, caption, 312, top, 89);
 }
 
 void MakeLink(TShadowLabel* label) {
@@ -168,9 +152,8 @@ TInfoBox::TInfoBox(QWidget* parent)
     setWindowTitle(QStringLiteral("Info"));
     setFixedSize(412, 547);
     new ScreenCentring(this, ScreenCentring::When::EveryShowing);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11); // 8 points at 96 dpi
-    setFont(font);
+    // The window text keeps the desktop's colour.
+    ApplyFormLook(*this, {.Face = FormFace::MsSansSerif, .BlackText = false});
     OpenUrl = [this](const QUrl& address, std::function<void()> failed) {
         OpenWithDesktop(address, this, std::move(failed));
     };
@@ -203,8 +186,7 @@ void TInfoBox::BuildPanel1() {
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     TitelLabel = MakeLabel(panel1, "TitelLabel", QString(), 72, 16);
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(16); // 12 points
+    QFont title = FormFont(16); // 12 points
     title.setBold(true);
     TitelLabel->setFont(title);
 
@@ -260,8 +242,7 @@ void TInfoBox::BuildPanel3() {
     LabOnlinerechner->resize(215, 30);
 
     auto* percent = MakeLabel(panel3, "LabProzent", QStringLiteral("%"), 232, 6);
-    QFont big(QStringLiteral("Arial"));
-    big.setPixelSize(64);
+    QFont big = FormFont(64);
     big.setBold(true);
     percent->setFont(big);
     percent->SetFontColor(RGB(255, 128, 0));
@@ -280,7 +261,7 @@ void TInfoBox::FormCreate() {
 }
 
 void TInfoBox::ApplyTexts(Language language) {
-    const InfoBoxTexts& t = TextsIn(language);
+    const InfoBoxTexts& t = TextsIn(language, kGerman, kEnglish);
     HilfeBtn->setText(Text(t.HilfeBtn));
     EinstellBtn->setText(Text(t.EinstellBtn));
     OkBtn->setText(Text(t.OkBtn));

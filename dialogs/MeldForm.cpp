@@ -1,5 +1,6 @@
 #include "dialogs/MeldForm.h"
 
+#include "controls/FormKit.h"
 #include "controls/ShadLab.h"
 #include "platform/MessageBox.h"
 
@@ -20,12 +21,7 @@ TMeldForm::TMeldForm(QWidget* parent)
     setFixedSize(313, 97);
     // Centred once; later showings keep the place the user may have dragged it to.
     new ScreenCentring(this, ScreenCentring::When::FirstShowing);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    setFont(font);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
+    ApplyFormLook(*this);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
