@@ -2,7 +2,7 @@
 // picture. Each event benchmark reports how many pixels the event changed
 // (dirty_px, the area the window repaints), beside the picture's size.
 #include "palette/SelectionTables.h"
-#include "palette/SettingsVars.h"
+#include "settings/SettingsVars.h"
 #include "palette/ToolWindowLogic.h"
 
 #include <QGuiApplication>

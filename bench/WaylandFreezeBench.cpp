@@ -1,7 +1,7 @@
 // Start to frozen surface in a Wayland session, beside the desktop portal's
 // request alone and the reading of its file, all measured in the same run.
 // Run inside a Wayland session (bench/wayland_figures.sh makes a headless sway).
-#include "palette/Program.h"
+#include "app/Program.h"
 #include "palette/ToolForm.h"
 #include "platform/PortalCapture.h"
 #include "platform/Session.h"

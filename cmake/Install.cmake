@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 install(TARGETS markora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program proper, which the entry in bin/ loads from ../lib/markora/
-# (MARKORA_PROGRAM_LIBRARY_INSTALLED in palette/Program.cmake).
+# (MARKORA_PROGRAM_LIBRARY_INSTALLED in app/Program.cmake).
 install(TARGETS markora_program LIBRARY DESTINATION lib/markora)
 # From the sources, not the build tree, so an install never depends on whether
 # the help copy step has run.

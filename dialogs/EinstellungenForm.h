@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Language.h"
-#include "common/SettingsVariables.h"
+#include "settings/SettingsVariables.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // What both settings fuzzers share: a key in memory, a print layout that keeps
 // what it is given, and the check that a load took exactly the values of the
 // right type and that saving and loading again gives the same settings.
-#include "palette/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // read through QSettings and the typed key, then one run's close writing the
 // file anew and the next start reading it.
 #include "SettingsFuzzSupport.h"
-#include "palette/SettingsStoreQt.h"
+#include "settings/SettingsStoreQt.h"
 
 #include <QCoreApplication>
 #include <QFile>

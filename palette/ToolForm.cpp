@@ -3,7 +3,6 @@
 #include "output/ClipboardCommand.h"
 #include "output/SaveCommand.h"
 #include "palette/Glyphs.h"
-#include "palette/SettingsVars.h"
 #include "palette/ToolbarLayout.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
@@ -12,6 +11,7 @@
 #include "platform/SwayPlacement.h"
 #include "platform/Ticks.h"
 #include "platform/X11Stacking.h"
+#include "settings/SettingsVars.h"
 #include "surface/ScreenForm.h"
 
 #include <QAction>
@@ -31,12 +31,6 @@
 #include <QWindow>
 
 namespace markora {
-
-StartTexts& StartDoneTexts() {
-    // Filled by TToolForm::ApplyTexts.
-    static StartTexts texts;
-    return texts;
-}
 
 namespace {
 
@@ -144,7 +138,8 @@ TToolForm::TToolForm(ToolWindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      services_(std::move(services)) {
+      services_(std::move(services)),
+      settings_(services_.Settings ? *services_.Settings : Settings()) {
     if (services_.Capture) services_.Capture->ReadStraightInto(&state_.OriginalImage);
     FormCreate();
 }
@@ -162,7 +157,7 @@ void TToolForm::FormCreate() {
     if (!services_.WaitCursor) services_.WaitCursor = std::make_unique<QtWaitCursor>();
     if (!services_.Clipboard) services_.Clipboard = std::make_unique<QtClipboard>();
     detachedSurface_ = std::make_unique<DrawingSurface>(state_);
-    logic_ = std::make_unique<ToolWindowLogic>(state_, *detachedSurface_, Settings());
+    logic_ = std::make_unique<ToolWindowLogic>(state_, *detachedSurface_, settings_);
 
     firstActivation_ = true;
     startFertigBtn_ = new QPushButton(this);
@@ -320,7 +315,7 @@ void TToolForm::BuildPopupMenu() {
 
 void TToolForm::ApplyTexts(Language language) {
     const FormTexts& form = language == Language::English ? kEnglishTexts : kGermanTexts;
-    StartTexts& start = StartDoneTexts();
+    StartTexts& start = startTexts_;
     start.Captions[0] = QString::fromUtf8(form.Start.Caption);
     start.Captions[1] = QString::fromUtf8(form.Done.Caption);
     start.Hints[0] = QString::fromUtf8(form.Start.Hint);
@@ -345,14 +340,14 @@ void TToolForm::ApplyTexts(Language language) {
 void TToolForm::AttachSurface(TScreenForm* surface) {
     surface_ = surface;
     surfaceWindow_ = std::make_unique<ScreenFormWindow>(*surface);
-    logic_ = std::make_unique<ToolWindowLogic>(state_, surface->Drawing(), Settings(),
+    logic_ = std::make_unique<ToolWindowLogic>(state_, surface->Drawing(), settings_,
                                                surfaceWindow_.get());
     QList<QKeySequence> reserved;
     for (QAction* a : std::as_const(menuItems_))
         if (!a->shortcut().isEmpty()) reserved << a->shortcut();
     surface->SetReservedShortcuts(reserved);
     surface->SetPopupMenu(popupMenu1_);
-    surface->PointerMode = [] { return Settings().MauszeigerMode; };
+    surface->PointerMode = [this] { return settings_.MauszeigerMode; };
     // Closing the surface other than by Done ends the program.
     surface->OnClosedByUser = [this] { close(); };
     detachedSurface_.reset();
@@ -364,8 +359,8 @@ void TToolForm::SetClientHeight(int h) {
 
 void TToolForm::UpdateStartDoneButton() {
     const int i = state_.FreezeState == FreezeStates::Frozen ? 1 : 0;
-    startFertigBtn_->setText(StartDoneTexts().Captions[i]);
-    startFertigBtn_->setToolTip(StartDoneTexts().Hints[i]);
+    startFertigBtn_->setText(startTexts_.Captions[i]);
+    startFertigBtn_->setToolTip(startTexts_.Hints[i]);
     startFertig1_->setText(startFertigBtn_->text());
 }
 
@@ -411,7 +406,7 @@ bool TToolForm::FreezeScreen() {
     // Chosen at each Start from the screens as they are now: a projector plugged
     // in since the last Start counts.
     QScreen* screen =
-        Settings().ScreenUnderPointer ? ScreenUnderPointer() : QGuiApplication::primaryScreen();
+        settings_.ScreenUnderPointer ? ScreenUnderPointer() : QGuiApplication::primaryScreen();
     const ScreenMetrics metrics = MetricsOf(screen);
     // The tool window must not be part of the picture: hide it and give the
     // windows beneath 50 ms to repaint.
@@ -457,14 +452,14 @@ void TToolForm::StartFertigBtnClick() {
         ExpandToolWindow();
         // The toolbar goes where the user looks: the top right of the screen
         // frozen under the pointer. Done brings it back.
-        if (Settings().ScreenUnderPointer && frozenScreen_) {
+        if (settings_.ScreenUnderPointer && frozenScreen_) {
             if (!placeBeforeFreeze_) placeBeforeFreeze_ = pos();
             const TPoint p = TopRightPlace(MetricsOf(frozenScreen_), frameGeometry().width());
             move(p.X, p.Y);
         }
         break;
     case FreezeStates::Frozen:
-        if (Settings().AutoClose) {
+        if (settings_.AutoClose) {
             close();
             return;
         }
@@ -543,11 +538,11 @@ void TToolForm::ApplySettings() {
     if (surface_) surface_->ApplyPointerStyle();
     // Codes outside the tables select nothing and stay as they are.
     for (int i = 0; i < int(kWidthSteps.size()); ++i)
-        if (kWidthSteps[i].Step == Settings().StiftdickeMode) SelectWidthStep(i);
+        if (kWidthSteps[i].Step == settings_.StiftdickeMode) SelectWidthStep(i);
     for (int i = 0; i < int(kColours.size()); ++i)
-        if (kColours[i].Code == Settings().FarbMode) SelectColour(i);
+        if (kColours[i].Code == settings_.FarbMode) SelectColour(i);
     for (int i = 0; i < int(kTools.size()); ++i)
-        if (kTools[i].Stored == Settings().WerkzeugMode) SelectTool(i);
+        if (kTools[i].Stored == settings_.WerkzeugMode) SelectTool(i);
 }
 
 void TToolForm::FormActivate() {
@@ -570,9 +565,9 @@ void TToolForm::FormActivate() {
     // --toggle start was asked for by a key press and waits for nothing but
     // the settings read above. Both go through the timer, so that a second
     // --toggle arriving first can still call the freeze off.
-    if (!Settings().AutoOpen && !freezeAtFirstActivation_) return;
+    if (!settings_.AutoOpen && !freezeAtFirstActivation_) return;
     emit FreezeComing();
-    timer1_->start(Settings().AutoOpen ? 250 : 0);
+    timer1_->start(settings_.AutoOpen ? 250 : 0);
 }
 
 void TToolForm::SelectWidthStep(int index) {

@@ -27,14 +27,6 @@ namespace markora {
 
 class TScreenForm;
 
-// The Start/Done button's caption and hint while Collapsed and while Frozen, in
-// the language TToolForm::ApplyTexts last put on.
-struct StartTexts {
-    QString Captions[2];
-    QString Hints[2];
-};
-StartTexts& StartDoneTexts();
-
 // The tool window: a small stay-on-top palette at the top right of the screen.
 // Collapsed it is the Start button alone; while the screen is frozen it shows the
 // toolbar. It owns the tool, pen and freeze state and the frozen pictures.
@@ -139,6 +131,13 @@ class TToolForm : public QWidget {
     // original picture's memory, and the capture hands the picture its own copy
     // before letting the segment go.
     ToolWindowServices services_;
+    SettingsVariables& settings_;
+    // The Start/Done button's caption and hint while Collapsed and while
+    // Frozen, in the language ApplyTexts last put on.
+    struct StartTexts {
+        QString Captions[2];
+        QString Hints[2];
+    } startTexts_;
     std::unique_ptr<ISurfaceWindow> surfaceWindow_;
     std::unique_ptr<ToolWindowLogic> logic_;
     std::unique_ptr<DrawingSurface> detachedSurface_; // until the real one is attached

@@ -1,6 +1,6 @@
 #include "palette/ToolWindowLogic.h"
 
-#include "palette/SettingsVars.h"
+#include "settings/SettingsVars.h"
 
 namespace markora {
 

@@ -9,10 +9,11 @@ namespace markora {
 
 class QtSaveDialog;
 class TToolForm;
+struct SettingsVariables;
 
 // The program's parts behind the tool window: the settings store, the interface
 // texts and the two dialogs its commands open. The program implements it over
-// its forms (ProgramHost, palette/Program.h); tests implement their own.
+// its forms (ProgramHost, app/Program.h); tests implement their own.
 class IToolWindowHost {
   public:
     virtual ~IToolWindowHost() = default;
@@ -44,6 +45,9 @@ struct ToolWindowServices {
     // Not owned; it outlives the tool window. Without one the settings stay as
     // they are in memory, the texts German, and Print and Info open nothing.
     IToolWindowHost* Host = nullptr;
+    // The variables the tool window reads and its host loads and stores; not
+    // owned. Left empty: the program's own (settings/SettingsVars.h).
+    SettingsVariables* Settings = nullptr;
 
     ToolWindowServices();
     ToolWindowServices(ToolWindowServices&&) noexcept;

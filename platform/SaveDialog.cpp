@@ -26,7 +26,7 @@ QStringList NameFiltersFromDialogFilter(const QString& filter) {
 }
 
 QtSaveDialog::QtSaveDialog(QWidget* parent)
-    : parent_(parent), title_(QString::fromUtf8(kDefaultTitle)),
+    : parent_(parent), title_(QString::fromUtf8(kGermanTitle)),
       lastFilter_(NameFiltersFromDialogFilter(QString::fromUtf8(kDefaultFilter)).value(0)) {}
 
 QtSaveDialog::~QtSaveDialog() = default;
@@ -43,9 +43,9 @@ QFileDialog* QtSaveDialog::Dialog() {
     return dialog_.get();
 }
 
-void QtSaveDialog::SetTitle(const QString& title) {
-    title_ = title;
-    if (dialog_) dialog_->setWindowTitle(title);
+void QtSaveDialog::ApplyTexts(Language language) {
+    title_ = QString::fromUtf8(language == Language::English ? kEnglishTitle : kGermanTitle);
+    if (dialog_) dialog_->setWindowTitle(title_);
 }
 
 QString QtSaveDialog::Title() const {

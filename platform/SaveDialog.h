@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include "output/ExportPorts.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ QStringList NameFiltersFromDialogFilter(const QString& filter);
 // work that start-up and drawing should not pay for when nobody saves.
 class QtSaveDialog final : public ISaveDialog {
   public:
-    static constexpr const char* kDefaultTitle = "Bildschirminhalt speichern";
+    static constexpr const char* kGermanTitle = "Bildschirminhalt speichern";
+    static constexpr const char* kEnglishTitle = "Save screen";
     static constexpr const char* kDefaultFilter =
         "PNG (*.png)|*.png|JPEG (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*";
     static constexpr const char* kDefaultExt = "jpg";
@@ -36,8 +38,8 @@ class QtSaveDialog final : public ISaveDialog {
 
     std::optional<std::string> Execute() override;
 
-    // The interface texts replace the German title at the first activation.
-    void SetTitle(const QString& title);
+    // German until the interface texts ask for English at the first activation.
+    void ApplyTexts(Language language);
     QString Title() const;
 
     // The dialog itself (made now if it is not yet), for tests that drive it.

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 # Lowest first; the README and docs/ARCHITECTURE.md show the same order.
-stack=(common canvas output platform controls dialogs surface palette)
+stack=(common settings canvas output platform controls dialogs surface palette app)
 
 declare -A rank
 for i in "${!stack[@]}"; do rank[${stack[$i]}]=$i; done

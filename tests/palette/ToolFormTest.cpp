@@ -1,7 +1,7 @@
 #include "palette/ToolForm.h"
-#include "ToolWindowFakes.h"
+#include "support/ToolWindowFakes.h"
 #include "palette/Glyphs.h"
-#include "palette/SettingsVars.h"
+#include "settings/SettingsVars.h"
 #include "palette/ToolbarLayout.h"
 #include "surface/ScreenForm.h"
 

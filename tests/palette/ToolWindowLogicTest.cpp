@@ -1,6 +1,6 @@
 #include "palette/ToolWindowLogic.h"
 #include "canvas/CanvasTestSupport.h"
-#include "palette/SettingsVars.h"
+#include "settings/SettingsVars.h"
 #include "support/ToolRows.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // leave a trace, so whenever it is taken off both pictures must be the same.
 
 #include "palette/SelectionTables.h"
-#include "palette/SettingsVars.h"
+#include "settings/SettingsVars.h"
 #include "palette/ToolWindowLogic.h"
 
 #include <QString>

@@ -59,8 +59,10 @@ class ExportPlatformTest : public QObject {
         QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
         QVERIFY(!d->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(d->selectedNameFilter(), QStringLiteral("PNG (*.png)"));
-        dialog.SetTitle(QStringLiteral("Save screen"));
+        dialog.ApplyTexts(Language::English);
         QCOMPARE(d->windowTitle(), QStringLiteral("Save screen"));
+        dialog.ApplyTexts(Language::German);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Bildschirminhalt speichern"));
     }
 
     void nameWithoutExtensionGetsJpg() {

@@ -1,0 +1,232 @@
+#include "app/Startup.h"
+
+#include "app/CommandLine.h"
+#include "app/Program.h"
+#include "dialogs/Info.h"
+#include "palette/ToolForm.h"
+#include "platform/DisplayCheck.h"
+#include "platform/InstanceChannel.h"
+#include "platform/InstanceLock.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace markora {
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// Before the application object exists Qt does not know the program's path.
+QString ProgramFolder() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() +
+           u'/';
+}
+
+QString LockPath() {
+    return InstanceLock::SessionPath(QLatin1String(kInstanceLockName));
+}
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
+
+// The write end of the pipe, for the handler; -1 while none is set up.
+std::atomic<int> signalPipe{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnEndSignal(int) {
+    const int saved = errno;
+    const int fd = signalPipe.load(std::memory_order_relaxed);
+    const char byte = 1;
+    // Non-blocking: with the pipe full, a byte is waiting already.
+    if (fd >= 0) (void)!::write(fd, &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+StartPlan PlanStart(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ParseCommandLine(arguments);
+    switch (line.Action) {
+    case StartAction::ShowHelp:
+        Print(stdout,
+              CommandLineHelp(HelpFolderOf(ProgramFolder()) + QLatin1String(kHelpDocument)));
+        return {0};
+    case StartAction::ShowVersion:
+        Print(stdout, QStringLiteral("Markora ") + VersionText() + u'\n');
+        return {0};
+    case StartAction::Fail:
+        Print(stderr, line.Error + u'\n');
+        return {kExitUsage};
+    case StartAction::Toggle:
+        switch (SendCommand(ChannelPathFor(LockPath()), RemoteCommand::Toggle)) {
+        case SendResult::Taken:
+            return {0};
+        case SendResult::NoAnswer:
+            Print(stderr, QStringLiteral("markora: the running Markora did not answer.\n"));
+            return {1};
+        case SendResult::NoListener:
+            break; // none runs: this one starts, frozen
+        }
+        break;
+    case StartAction::Run:
+        break;
+    }
+    const QString problem = DisplayProblem(ProbeDisplays());
+    if (!problem.isEmpty()) {
+        Print(stderr, problem + u'\n');
+        return {kExitNoDisplay};
+    }
+    return {std::nullopt, line.Action == StartAction::Toggle};
+}
+
+int HandToStartingInstance(const QString& lockPath) {
+    // An instance takes the lock before it builds its windows and listens
+    // after; a key pressed twice quickly lands in between.
+    const QString socket = ChannelPathFor(lockPath);
+    for (int waited = 0; waited < 10000; waited += 100) {
+        switch (SendCommand(socket, RemoteCommand::Toggle)) {
+        case SendResult::Taken:
+            return 0;
+        case SendResult::NoAnswer:
+            Print(stderr, QStringLiteral("markora: the running Markora did not answer.\n"));
+            return 1;
+        case SendResult::NoListener:
+            QThread::msleep(100);
+            break;
+        }
+    }
+    Print(stderr, QStringLiteral("markora: a Markora runs but takes no commands.\n"));
+    return 1;
+}
+
+std::unique_ptr<CommandListener> ListenForCommands(const QString& lockPath, TToolForm& tool) {
+    QString why;
+    if (!IsPrivateFolder(QFileInfo(lockPath).absolutePath(), why)) {
+        Print(stderr,
+              QStringLiteral("markora: --toggle will not reach this instance: ") + why + u'\n');
+        return nullptr;
+    }
+    auto listener = std::make_unique<CommandListener>([&tool](RemoteCommand) {
+        // From the event loop, not from inside the socket's handler.
+        QTimer::singleShot(0, &tool, [&tool] { ToggleFromOutside(tool); });
+    });
+    if (!listener->Listen(ChannelPathFor(lockPath), why)) {
+        Print(stderr,
+              QStringLiteral("markora: --toggle will not reach this instance: ") + why + u'\n');
+        return nullptr;
+    }
+    return listener;
+}
+
+void ToggleFromOutside(TToolForm& tool) {
+    // F9 does nothing while one of our dialogs is open modally, nor while a Start
+    // or Done is under way (the freeze waits for the screen and lets events,
+    // this command among them, run meanwhile); neither does this.
+    static bool busy = false;
+    if (busy || QApplication::activeModalWidget()) return;
+    if (tool.FirstActivation()) {
+        // Settings (AutoClose among them) are read at the first activation;
+        // the command waits for them.
+        QTimer::singleShot(50, &tool, [&tool] { ToggleFromOutside(tool); });
+        return;
+    }
+    if (tool.Timer1()->isActive()) {
+        // A freeze about to start by itself (AutoOpen, or a --toggle start):
+        // the user asked for the opposite of what comes, so it does not come.
+        tool.Timer1()->stop();
+        return;
+    }
+    busy = true;
+    tool.StartFertigBtnClick();
+    busy = false;
+}
+
+} // namespace markora
+
+namespace markora {
+
+EndOnSignals::EndOnSignals(TToolForm& tool, ProgramHost& host) : tool_(tool), host_(host) {
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        Print(stderr, QStringLiteral("markora: no pipe for SIGTERM and SIGHUP: ") +
+                          QString::fromLocal8Bit(std::strerror(errno)) + u'\n');
+        pipe_[0] = pipe_[1] = -1;
+        return;
+    }
+    signalPipe.store(pipe_[1]);
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    // A system call the signal interrupts goes on: the save's writes, the
+    // wait for events.
+    action.sa_flags = SA_RESTART;
+    for (int signal : kEndSignals)
+        if (::sigaction(signal, &action, nullptr) != 0) {
+            Print(stderr, QStringLiteral("markora: no handler for signal %1: %2\n")
+                              .arg(signal)
+                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return;
+        }
+    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { Arrived(); });
+    // Emitted when an event loop is about to wait for the next event: the main
+    // loop or a modal dialog's, never ProcessMessages() inside a handler, which
+    // does not wait. Closing there cannot pull the pictures from under a
+    // freeze that is still running.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { AtRest(); });
+}
+
+EndOnSignals::~EndOnSignals() {
+    // The default again before the pipe goes: a signal from now on ends the
+    // process at once, as it is ending anyway.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kEndSignals)
+        ::sigaction(signal, &action, nullptr);
+    signalPipe.store(-1);
+    delete notifier_;
+    for (int fd : pipe_)
+        if (fd >= 0) ::close(fd);
+}
+
+void EndOnSignals::Arrived() {
+    char bytes[64];
+    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+    }
+    pending_ = true;
+}
+
+void EndOnSignals::AtRest() {
+    if (!pending_) return;
+    // A loop of its own that is no modal dialog's runs inside a handler at
+    // work (the portal's answer awaited within the freeze): later, once it
+    // returned.
+    if (QThread::currentThread()->loopLevel() > 1 && !QApplication::activeModalWidget()) return;
+    pending_ = false;
+    // At a logout nobody may be there to confirm a message box; the program
+    // must end all the same.
+    host_.EndUnattended();
+    tool_.close();
+}
+
+} // namespace markora

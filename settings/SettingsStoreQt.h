@@ -1,0 +1,89 @@
+#pragma once
+
+#include "settings/SettingsStore.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace markora {
+
+// Where the key "Software\Velmonta\Markora" of the current user lives: on Windows
+// the registry itself, elsewhere an INI file in the user's configuration folder
+// ($XDG_CONFIG_HOME/Velmonta/Markora.ini).
+struct SettingsLocation {
+    QString Path;
+    QSettings::Format Format = QSettings::IniFormat;
+    // Built from the environment alone: nothing at the path is opened or read.
+    static SettingsLocation ForCurrentUser();
+};
+
+// How long the close waits for the settings file's lock ("<file>.lock", taken
+// by every writer of the file) before it reports the settings as not written.
+inline constexpr int kSettingsLockTimeoutMs = 3000;
+
+// The key over QSettings. An INI file keeps everything as text, so the types are
+// kept recognisable by their form: an integer is written as decimal text, a byte
+// string as "@ByteArray(...)". Reading, decimal text in the signed 32-bit range is
+// an integer, a byte array is binary, and anything else (other text, a list, a
+// QVariant of another type) is of no type we write.
+//
+// Something other than a file at the path (a FIFO, a folder, a socket, also
+// behind a link) is never handed to QSettings, whose reading would wait on a
+// FIFO for good: the key then reads as empty and cannot be written.
+class QtSettingsKey final : public ISettingsKey {
+  public:
+    explicit QtSettingsKey(const SettingsLocation& where);
+    ~QtSettingsKey() override;
+
+    // False when the file exists but cannot be read (then every value reads as
+    // absent) or is no proper INI file (then what could be parsed is offered,
+    // each value still checked for its type).
+    bool ReadWithoutError() const { return openStatus_ == QSettings::NoError; }
+    bool Damaged() const { return openStatus_ == QSettings::FormatError; }
+
+    std::optional<StoredValue> Read(std::string_view name) const override;
+    // Kept until Commit: QSettings would put a value on disk as it goes away,
+    // waiting on the lock without a limit.
+    void Write(std::string_view name, const StoredValue& value) override;
+
+    // Puts the written values on disk; false when that failed, with Problem()
+    // saying why where the path alone does not.
+    bool Commit();
+    QString Problem() const { return problem_; }
+
+  private:
+    QString path_;
+    std::unique_ptr<QSettings> settings_; // null where no file can be
+    QSettings::Status openStatus_ = QSettings::AccessError;
+    std::vector<std::pair<QString, QVariant>> pending_;
+    QString problem_;
+};
+
+// One run's use of the settings: read once at the start, written once at the
+// end, nothing in between.
+class SettingsFileSession {
+  public:
+    explicit SettingsFileSession(SettingsLocation where) : where_(std::move(where)) {}
+    const SettingsLocation& Location() const { return where_; }
+
+    // Reads what the file holds with the right type; names the values ignored.
+    // A missing file is created empty, as the key is at the first start.
+    std::vector<std::string> Load(const SettingsTargets& targets);
+    // Writes every value; false when the file could not be written.
+    bool Save(const SettingsTargets& targets);
+    // Why the last Save failed, where the path alone does not say it; may be empty.
+    QString Problem() const { return problem_; }
+
+  private:
+    SettingsLocation where_;
+    bool damagedAtLoad_ = false;
+    QString problem_;
+};
+
+} // namespace markora

@@ -1,4 +1,0 @@
-# SIGTERM and SIGHUP end the program as a close does, from the event loop.
-markora_qttest(NAME test_palette_signals
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndOnSignalsTest.cpp
-  LIBS markora_palette)
