@@ -1,5 +1,6 @@
 #include "palette/ToolForm.h"
 
+#include "controls/FormKit.h"
 #include "output/ClipboardCommand.h"
 #include "output/SaveCommand.h"
 #include "palette/Glyphs.h"
@@ -111,7 +112,7 @@ const CommandTexts kCommandTexts[] = {
 static_assert(std::size(kCommandTexts) == std::size(kCommands));
 
 template <typename Row> const Wording& In(Language language, const Row& row) {
-    return language == Language::English ? row.English : row.German;
+    return TextsIn(language, row.German, row.English);
 }
 
 // Moving onto these buttons leaves the outline on the surface.
@@ -149,9 +150,7 @@ TToolForm::~TToolForm() = default;
 void TToolForm::FormCreate() {
     setObjectName(QStringLiteral("ToolForm"));
     setWindowTitle(QStringLiteral("Markora"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11); // 8 points at 96 dpi
-    setFont(font);
+    ApplyFormLook(*this, {.Face = FormFace::MsSansSerif, .BlackText = false});
     if (!services_.SaveDialog) services_.SaveDialog = std::make_unique<QtSaveDialog>(this);
     if (!services_.Messages) services_.Messages = std::make_unique<QtMessages>(this);
     if (!services_.WaitCursor) services_.WaitCursor = std::make_unique<QtWaitCursor>();
@@ -163,9 +162,7 @@ void TToolForm::FormCreate() {
     startFertigBtn_ = new QPushButton(this);
     startFertigBtn_->setObjectName(QStringLiteral("StartFertigBtn"));
     startFertigBtn_->setGeometry(0, 0, kToolWindowClientWidth, kCollapsedClientHeight);
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPixelSize(11);
-    startFertigBtn_->setFont(arial);
+    startFertigBtn_->setFont(FormFont(11));
     connect(startFertigBtn_, &QPushButton::clicked, this, [this] { StartFertigBtnClick(); });
     // Esc presses the Start/Done button while the tool window has the focus.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -314,7 +311,7 @@ void TToolForm::BuildPopupMenu() {
 }
 
 void TToolForm::ApplyTexts(Language language) {
-    const FormTexts& form = language == Language::English ? kEnglishTexts : kGermanTexts;
+    const FormTexts& form = TextsIn(language, kGermanTexts, kEnglishTexts);
     StartTexts& start = startTexts_;
     start.Captions[0] = QString::fromUtf8(form.Start.Caption);
     start.Captions[1] = QString::fromUtf8(form.Done.Caption);
