@@ -1,4 +1,4 @@
-#include "PrintDialogFakes.h"
+#include "support/PrintDialogFakes.h"
 #include "controls/NumEd.h"
 #include "dialogs/DruckForm.h"
 #include "app/PrintDialogLayout.h"

@@ -1,4 +1,4 @@
-#include "PrintDialogFakes.h"
+#include "support/PrintDialogFakes.h"
 #include "controls/ShadLab.h"
 #include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"

@@ -7,7 +7,7 @@
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
 #include "dialogs/MeldForm.h"
-#include "palette/PrintDialogFakes.h"
+#include "support/PrintDialogFakes.h"
 
 #include <QApplication>
 #include <QProcess>
