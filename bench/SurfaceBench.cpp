@@ -2,8 +2,8 @@
 // picture. Each event benchmark reports how many pixels the event changed
 // (dirty_px, the area the window repaints), beside the picture's size.
 #include "palette/SelectionTables.h"
-#include "settings/SettingsVars.h"
 #include "palette/ToolWindowLogic.h"
+#include "settings/SettingsVars.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
-#include "support/ToolWindowFakes.h"
 #include "app/Program.h"
-#include "settings/SettingsVars.h"
 #include "app/Startup.h"
 #include "palette/ToolForm.h"
+#include "settings/SettingsVars.h"
+#include "support/ToolWindowFakes.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

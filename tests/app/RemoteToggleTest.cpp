@@ -1,8 +1,8 @@
-#include "support/ToolWindowFakes.h"
-#include "settings/SettingsVars.h"
 #include "app/Startup.h"
 #include "palette/ToolForm.h"
 #include "platform/ScreenCapture.h"
+#include "settings/SettingsVars.h"
+#include "support/ToolWindowFakes.h"
 #include "surface/ScreenForm.h"
 
 #include <QDialog>

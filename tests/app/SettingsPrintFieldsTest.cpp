@@ -1,7 +1,7 @@
-#include "support/PrintDialogFakes.h"
+#include "app/PrintDialogLayout.h"
 #include "controls/NumEd.h"
 #include "dialogs/DruckForm.h"
-#include "app/PrintDialogLayout.h"
+#include "support/PrintDialogFakes.h"
 
 #include <QCheckBox>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "support/PrintDialogFakes.h"
+#include "app/InterfaceTexts.h"
 #include "controls/ShadLab.h"
 #include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
-#include "app/InterfaceTexts.h"
 #include "palette/ToolForm.h"
 #include "platform/SaveDialog.h"
+#include "support/PrintDialogFakes.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,13 +1,13 @@
-#include "support/ToolWindowFakes.h"
+#include "app/Program.h"
 #include "controls/Buttons2.h"
 #include "controls/NumEd.h"
 #include "dialogs/DruckForm.h"
 #include "dialogs/EinstellungenForm.h"
 #include "dialogs/InfoBox.h"
-#include "app/Program.h"
-#include "settings/SettingsVars.h"
 #include "palette/ToolForm.h"
 #include "platform/ScreenCapture.h"
+#include "settings/SettingsVars.h"
+#include "support/ToolWindowFakes.h"
 #include "surface/ScreenForm.h"
 
 #include <QApplication>

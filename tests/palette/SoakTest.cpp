@@ -1,10 +1,10 @@
-#include "support/ToolWindowFakes.h"
 #include "TwinSessions.h"
 #include "canvas/CanvasTestSupport.h"
 #include "palette/SelectionTables.h"
-#include "settings/SettingsVars.h"
 #include "palette/ToolForm.h"
 #include "palette/ToolWindowLogic.h"
+#include "settings/SettingsVars.h"
+#include "support/ToolWindowFakes.h"
 #include "surface/ScreenForm.h"
 
 #include <QApplication>

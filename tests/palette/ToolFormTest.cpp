@@ -1,8 +1,8 @@
 #include "palette/ToolForm.h"
-#include "support/ToolWindowFakes.h"
 #include "palette/Glyphs.h"
-#include "settings/SettingsVars.h"
 #include "palette/ToolbarLayout.h"
+#include "settings/SettingsVars.h"
+#include "support/ToolWindowFakes.h"
 #include "surface/ScreenForm.h"
 
 #include <QAction>

@@ -5,8 +5,8 @@
 // leave a trace, so whenever it is taken off both pictures must be the same.
 
 #include "palette/SelectionTables.h"
-#include "settings/SettingsVars.h"
 #include "palette/ToolWindowLogic.h"
+#include "settings/SettingsVars.h"
 
 #include <QString>
 
