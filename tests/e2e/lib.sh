@@ -9,7 +9,21 @@ MARKORA=${MARKORA:?path to the markora binary}
 WORK=$(mktemp -d /tmp/markora-e2e.XXXXXX)
 PIDS=()
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    # What the test's screen showed, for a failure that comes only now and then:
+    # kept after the clean-up, which removes the work folder.
+    if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_DISPLAY_STARTED:-}" ]; then
+        local keep
+        if keep=$(mktemp -d /tmp/markora-e2e-failed.XXXXXX); then
+            import -window root "$keep/screen.png" >/dev/null 2>&1 || true
+            xwininfo -root -tree >"$keep/windows.txt" 2>&1 || true
+            xdotool getmouselocation >"$keep/pointer.txt" 2>&1 || true
+            echo "FAIL: the screen, the window tree and the pointer are kept in $keep" >&2
+        fi
+    fi
+    exit 1
+}
 note() { echo "-- $*"; }
 
 cleanup() {
@@ -46,6 +60,7 @@ start_x() {
     export DISPLAY=:$n
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
+    E2E_DISPLAY_STARTED=1
     if [ "$E2E_WM" = openbox ]; then
         openbox >"$WORK/wm.log" 2>&1 &
         PIDS+=($!)
