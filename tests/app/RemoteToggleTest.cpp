@@ -61,27 +61,27 @@ class RemoteToggleTest : public QObject {
         QTRY_COMPARE(State(), FreezeStates::Frozen);
     }
 
+    // A freeze the program is about to start by itself: AutoOpen's, or a
+    // --toggle start's, which comes as soon as the settings are read. A toggle
+    // handled before that moment means the user changed their mind.
+    void cancelsAFreezeAboutToStartByItself_data() {
+        QTest::addColumn<bool>("autoOpen");
+        QTest::newRow("AutoOpen") << true;
+        QTest::newRow("a --toggle start") << false;
+    }
+
     void cancelsAFreezeAboutToStartByItself() {
-        Settings().AutoOpen = true;
+        QFETCH(bool, autoOpen);
+        if (autoOpen)
+            Settings().AutoOpen = true;
+        else
+            tool->FreezeAtFirstActivation();
         tool->show();
         tool->FormActivate();
         QVERIFY(tool->Timer1()->isActive());
         ToggleFromOutside(*tool);
         QVERIFY(!tool->Timer1()->isActive());
         QTest::qWait(400);
-        QCOMPARE(State(), FreezeStates::Collapsed);
-    }
-
-    void aSecondToggleCallsOffAToggleStartNotYetUnderWay() {
-        // A --toggle start freezes as soon as the settings are read; a second
-        // --toggle handled before that moment means the user changed their mind.
-        tool->FreezeAtFirstActivation();
-        tool->show();
-        tool->FormActivate();
-        QVERIFY(tool->Timer1()->isActive());
-        ToggleFromOutside(*tool);
-        QVERIFY(!tool->Timer1()->isActive());
-        QTest::qWait(50);
         QCOMPARE(State(), FreezeStates::Collapsed);
     }
 
