@@ -35,6 +35,9 @@ namespace markora {
 
 namespace {
 
+// How long after the first activation AutoOpen's freeze comes.
+constexpr int kAutoOpenDelayMs = 250;
+
 // The tool window's texts besides those of the width, colour and tool rows. The
 // form is made with the German ones; ApplyInterfaceTexts puts the English ones on
 // at the first activation.
@@ -173,7 +176,7 @@ void TToolForm::FormCreate() {
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(250);
+    timer1_->setInterval(kAutoOpenDelayMs);
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
     CollapseToolWindow();
@@ -564,7 +567,7 @@ void TToolForm::FormActivate() {
     // --toggle arriving first can still call the freeze off.
     if (!settings_.AutoOpen && !freezeAtFirstActivation_) return;
     emit FreezeComing();
-    timer1_->start(settings_.AutoOpen ? 250 : 0);
+    timer1_->start(settings_.AutoOpen ? kAutoOpenDelayMs : 0);
 }
 
 void TToolForm::SelectWidthStep(int index) {
