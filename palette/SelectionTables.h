@@ -14,128 +14,123 @@ struct Wording {
     const char* Caption;
 };
 
-struct WidthStep {
-    int Step;     // what StiftdickeMode stores
-    int PenWidth; // pixels
+// What a width, colour, tool or command shows in the tool window: a toolbar
+// button and a context menu item under these object names, sharing the
+// shortcut, the glyph and the texts.
+struct ControlFace {
     const char* Button;
     const char* MenuItem;
     const char* Shortcut;
-    int Image;
+    int Image; // its picture in the tool window's image list (palette/Glyphs)
     Wording German;
     Wording English;
+};
+
+struct WidthStep {
+    int Step;     // what StiftdickeMode stores
+    int PenWidth; // pixels
+    ControlFace Face;
 };
 
 // The menu items' captions are language-neutral digits.
 // clang-format off
 inline constexpr std::array<WidthStep, 4> kWidthSteps{{
-    {1, 3, "Dicke1Btn", "Dicke1", "Ctrl+1", 8,
-     {"Strichdicke 1", "&1"}, {"Size of pencil no. 1", "&1"}},
-    {2, 7, "Dicke2Btn", "Dicke2", "Ctrl+2", 9,
-     {"Strichdicke 2", "&2"}, {"Size of pencil no. 2", "&2"}},
-    {3, 13, "Dicke3Btn", "Dicke3", "Ctrl+3", 10,
-     {"Strichdicke 3", "&3"}, {"Size of pencil no. 3", "&3"}},
-    {4, 21, "Dicke4Btn", "Dicke4", "Ctrl+4", 11,
-     {"Strichdicke 4", "&4"}, {"Size of pencil no. 4", "&4"}},
+    {1, 3, {"Dicke1Btn", "Dicke1", "Ctrl+1", 8,
+     {"Strichdicke 1", "&1"}, {"Size of pencil no. 1", "&1"}}},
+    {2, 7, {"Dicke2Btn", "Dicke2", "Ctrl+2", 9,
+     {"Strichdicke 2", "&2"}, {"Size of pencil no. 2", "&2"}}},
+    {3, 13, {"Dicke3Btn", "Dicke3", "Ctrl+3", 10,
+     {"Strichdicke 3", "&3"}, {"Size of pencil no. 3", "&3"}}},
+    {4, 21, {"Dicke4Btn", "Dicke4", "Ctrl+4", 11,
+     {"Strichdicke 4", "&4"}, {"Size of pencil no. 4", "&4"}}},
 }};
 // clang-format on
 
+// The transparent colours come first, then the covering ones in the same hues:
+// the toolbar puts the two kinds in a column each, the menu parts them with a
+// line.
 struct ColourChoice {
     int Code; // what FarbMode stores: the button's digit, plus 10 for covering colours
     TColor Color;
     TPenMode Mode;
-    const char* Button;
-    const char* MenuItem;
-    const char* Shortcut;
-    int Image;
-    Wording German;
-    Wording English;
+    ControlFace Face;
 };
 
 // clang-format off
 inline constexpr std::array<ColourChoice, 8> kColours{{
-    {1, RGB(255, 0, 0), pmMask, "MarkCol1Btn", "MarkCol1", "Alt+1", 4,
-     {"transparentes rot", "Transparentes rot"}, {"Transparent red", "Transparent red"}},
-    {2, RGB(255, 255, 0), pmMask, "MarkCol2Btn", "MarkCol2", "Alt+2", 5,
-     {"transparentes gelb", "Transparentes gelb"}, {"Transparent yellow", "Transparent yellow"}},
-    {3, RGB(0, 255, 0), pmMask, "MarkCol3Btn", "MarkCol3", "Alt+3", 6,
-     {"transparentes grün", "Transparentes grün"}, {"Transparent green", "Transparent green"}},
-    {5, RGB(0, 0, 255), pmMask, "MarkCol5Btn", "MarkCol5", "Alt+4", 7,
-     {"transparentes blau", "Transparentes blau"}, {"Transparent blue", "Transparent blue"}},
-    {11, RGB(255, 0, 0), pmCopy, "DeckCol1Btn", "DeckCol1", "Shift+Alt+1", 0,
-     {"deckendes rot", "Deckendes rot"}, {"Covering red", "Covering red"}},
-    {12, RGB(255, 255, 0), pmCopy, "DeckCol2Btn", "DeckCol2", "Shift+Alt+2", 1,
-     {"deckendes gelb", "Deckendes gelb"}, {"Covering yellow", "Covering yellow"}},
-    {13, RGB(0, 255, 0), pmCopy, "DeckCol3Btn", "DeckCol3", "Shift+Alt+3", 2,
-     {"deckendes grün", "Deckendes grün"}, {"Covering green", "Covering green"}},
-    {15, RGB(0, 0, 255), pmCopy, "DeckCol5Btn", "DeckCol5", "Shift+Alt+4", 3,
-     {"deckendes blau", "Deckendes blau"}, {"Covering blue", "Covering blue"}},
+    {1, RGB(255, 0, 0), pmMask, {"MarkCol1Btn", "MarkCol1", "Alt+1", 4,
+     {"transparentes rot", "Transparentes rot"}, {"Transparent red", "Transparent red"}}},
+    {2, RGB(255, 255, 0), pmMask, {"MarkCol2Btn", "MarkCol2", "Alt+2", 5,
+     {"transparentes gelb", "Transparentes gelb"}, {"Transparent yellow", "Transparent yellow"}}},
+    {3, RGB(0, 255, 0), pmMask, {"MarkCol3Btn", "MarkCol3", "Alt+3", 6,
+     {"transparentes grün", "Transparentes grün"}, {"Transparent green", "Transparent green"}}},
+    {5, RGB(0, 0, 255), pmMask, {"MarkCol5Btn", "MarkCol5", "Alt+4", 7,
+     {"transparentes blau", "Transparentes blau"}, {"Transparent blue", "Transparent blue"}}},
+    {11, RGB(255, 0, 0), pmCopy, {"DeckCol1Btn", "DeckCol1", "Shift+Alt+1", 0,
+     {"deckendes rot", "Deckendes rot"}, {"Covering red", "Covering red"}}},
+    {12, RGB(255, 255, 0), pmCopy, {"DeckCol2Btn", "DeckCol2", "Shift+Alt+2", 1,
+     {"deckendes gelb", "Deckendes gelb"}, {"Covering yellow", "Covering yellow"}}},
+    {13, RGB(0, 255, 0), pmCopy, {"DeckCol3Btn", "DeckCol3", "Shift+Alt+3", 2,
+     {"deckendes grün", "Deckendes grün"}, {"Covering green", "Covering green"}}},
+    {15, RGB(0, 0, 255), pmCopy, {"DeckCol5Btn", "DeckCol5", "Shift+Alt+4", 3,
+     {"deckendes blau", "Deckendes blau"}, {"Covering blue", "Covering blue"}}},
 }};
 // clang-format on
 
-// The tool window's face of a tool: its button and menu item. One face per row
-// of surface/Tools.h, in the same order, which is the toolbar's.
+// How the tool window shows a tool. One face per row of surface/Tools.h, in the
+// same order, which is the toolbar's.
 struct ToolFace {
-    ToolCodes Tool;       // the row the face shows
-    const char* Button;   // the toolbar button's object name
-    const char* MenuItem; // the context menu item's object name
-    const char* Shortcut;
-    int Image;     // its picture in the tool window's image list (palette/Glyphs)
+    ToolCodes Tool; // the row the face shows
+    ControlFace Face;
     int MenuPlace; // 0-based place among the tools in the context menu
-    Wording German;
-    Wording English;
     // A pointer moving onto its button leaves the outline on the surface.
     bool KeepsOutline;
 };
 
-// Each row is laid out by hand, grouped as the struct is: names, texts, behaviour.
+// Each row is laid out by hand: the face on two lines, then the behaviour.
 // clang-format off
 inline constexpr auto kToolFaces = std::to_array<ToolFace>({
     {.Tool = ToolCodes::Pen,
-     .Button = "StiftBtn", .MenuItem = "Stift1", .Shortcut = "Alt+S", .Image = 17, .MenuPlace = 0,
-     .German = {"Zeichenstift", "Stift"}, .English = {"Pencil", "Pencil"},
-     .KeepsOutline = false},
+     .Face = {"StiftBtn", "Stift1", "Alt+S", 17,
+              {"Zeichenstift", "Stift"}, {"Pencil", "Pencil"}},
+     .MenuPlace = 0, .KeepsOutline = false},
     {.Tool = ToolCodes::Eraser,
-     .Button = "SchwammBtn", .MenuItem = "Radiergummi1", .Shortcut = "Alt+G", .Image = 15,
-     .MenuPlace = 1,
-     .German = {"Radiergummi", "Radiergummi"}, .English = {"Eraser", "Eraser"},
-     .KeepsOutline = false},
+     .Face = {"SchwammBtn", "Radiergummi1", "Alt+G", 15,
+              {"Radiergummi", "Radiergummi"}, {"Eraser", "Eraser"}},
+     .MenuPlace = 1, .KeepsOutline = false},
     {.Tool = ToolCodes::Line,
-     .Button = "LinieBtn", .MenuItem = "Linie1", .Shortcut = "Alt+L", .Image = 18, .MenuPlace = 2,
-     .German = {"Linie", "Linie"}, .English = {"Line", "Line"},
-     .KeepsOutline = false},
+     .Face = {"LinieBtn", "Linie1", "Alt+L", 18,
+              {"Linie", "Linie"}, {"Line", "Line"}},
+     .MenuPlace = 2, .KeepsOutline = false},
     {.Tool = ToolCodes::Arrow,
-     .Button = "PfeilBtn", .MenuItem = "Pfeil1", .Shortcut = "Alt+P", .Image = 20, .MenuPlace = 3,
-     .German = {"Pfeil", "Pfeil"}, .English = {"Arrow", "Arrow"},
-     .KeepsOutline = false},
+     .Face = {"PfeilBtn", "Pfeil1", "Alt+P", 20,
+              {"Pfeil", "Pfeil"}, {"Arrow", "Arrow"}},
+     .MenuPlace = 3, .KeepsOutline = false},
     // The menu lists the double arrow before the rectangle, unlike the toolbar.
     {.Tool = ToolCodes::Rectangle,
-     .Button = "RechteckBtn", .MenuItem = "Rechteck1", .Shortcut = "Alt+R", .Image = 19,
-     .MenuPlace = 5,
-     .German = {"Rechteck", "Rechteck"}, .English = {"Rectangle", "Rectangle"},
-     .KeepsOutline = false},
+     .Face = {"RechteckBtn", "Rechteck1", "Alt+R", 19,
+              {"Rechteck", "Rechteck"}, {"Rectangle", "Rectangle"}},
+     .MenuPlace = 5, .KeepsOutline = false},
     {.Tool = ToolCodes::DoubleArrow,
-     .Button = "DoppelpfeilBtn", .MenuItem = "DoppelPfeil1", .Shortcut = "Alt+D", .Image = 26,
-     .MenuPlace = 4,
-     .German = {"Doppelpfeil", "Doppelpfeil"}, .English = {"Double arrow", "Double arrow"},
-     .KeepsOutline = true},
+     .Face = {"DoppelpfeilBtn", "DoppelPfeil1", "Alt+D", 26,
+              {"Doppelpfeil", "Doppelpfeil"}, {"Double arrow", "Double arrow"}},
+     .MenuPlace = 4, .KeepsOutline = true},
     {.Tool = ToolCodes::Ellipse,
-     .Button = "EllipseBtn", .MenuItem = "Ellipse1", .Shortcut = "Alt+E", .Image = 27,
-     .MenuPlace = 6,
-     .German = {"Ellipse", "Ellipse"}, .English = {"Ellipse", "Ellipse"},
-     .KeepsOutline = true},
+     .Face = {"EllipseBtn", "Ellipse1", "Alt+E", 27,
+              {"Ellipse", "Ellipse"}, {"Ellipse", "Ellipse"}},
+     .MenuPlace = 6, .KeepsOutline = true},
     {.Tool = ToolCodes::Text,
-     .Button = "TextBtn", .MenuItem = "Text1", .Shortcut = "Alt+T", .Image = 23, .MenuPlace = 7,
-     .German = {"Text", "Text"}, .English = {"Text", "Text"},
-     .KeepsOutline = false},
+     .Face = {"TextBtn", "Text1", "Alt+T", 23,
+              {"Text", "Text"}, {"Text", "Text"}},
+     .MenuPlace = 7, .KeepsOutline = false},
     {.Tool = ToolCodes::Check,
-     .Button = "HaekchenBtn", .MenuItem = "Haekchen1", .Shortcut = "Alt+H", .Image = 24,
-     .MenuPlace = 8,
-     .German = {"Häkchen", "Häkchen"}, .English = {"Check mark", "Check mark"},
-     .KeepsOutline = true},
+     .Face = {"HaekchenBtn", "Haekchen1", "Alt+H", 24,
+              {"Häkchen", "Häkchen"}, {"Check mark", "Check mark"}},
+     .MenuPlace = 8, .KeepsOutline = true},
     {.Tool = ToolCodes::Cross,
-     .Button = "KreuzBtn", .MenuItem = "Kreuz1", .Shortcut = "Alt+K", .Image = 25, .MenuPlace = 9,
-     .German = {"Kreuz", "Kreuz"}, .English = {"Cross", "Cross"},
-     .KeepsOutline = true},
+     .Face = {"KreuzBtn", "Kreuz1", "Alt+K", 25,
+              {"Kreuz", "Kreuz"}, {"Cross", "Cross"}},
+     .MenuPlace = 9, .KeepsOutline = true},
 });
 // clang-format on
 
@@ -156,5 +151,39 @@ constexpr bool FacesMatchTheRows() {
 static_assert(FacesMatchTheRows(),
               "kToolFaces must follow kTools (surface/Tools.h) row for row, with one face at "
               "each menu place");
+
+// The commands, each run alike from its button, its menu item and its shortcut.
+enum class ToolCommand { Undo, Clear, Print, Save, Copy, Info };
+
+struct CommandFace {
+    ToolCommand Command;
+    ControlFace Face;
+    bool LineAbove; // in the context menu: Info stands apart from the picture's commands
+};
+
+// clang-format off
+inline constexpr auto kCommands = std::to_array<CommandFace>({
+    {ToolCommand::Undo,
+     {"RueckgaengigBtn", "Rckgngig1", "Ctrl+Backspace", 16,
+      {"Rückgängig", "Rückgängig"}, {"Undo", "Undo"}}, false},
+    {ToolCommand::Clear,
+     {"ClearBtn", "Alleslschen1", "Ctrl+Del", 14,
+      {"Alles löschen", "Alles löschen"}, {"Clear", "Clear"}}, false},
+    {ToolCommand::Print,
+     {"DruckBtn", "Drucken1", "Ctrl+P", 21,
+      {"Drucken", "Drucken..."}, {"Print", "Print..."}}, false},
+    {ToolCommand::Save,
+     {"SaveBtn", "Speichern1", "Ctrl+S", 13,
+      {"Speichern", "Speichern..."}, {"Save", "Save..."}}, false},
+    {ToolCommand::Copy,
+     {"ClipBtn", "IndieZwischenablage1", "Ctrl+C", 12,
+      {"In die Zwischenablage", "In die Zwischenablage"},
+      {"Copy to clipboard", "Copy to clipboard"}}, false},
+    {ToolCommand::Info,
+     {"InfoBtn", "Info1", "F1", 22,
+      {"Info / Einstellungen / Hilfe", "Info / Einstellungen / Hilfe"},
+      {"Info / Settings / Help", "Info / Settings / Help"}}, true},
+});
+// clang-format on
 
 } // namespace markora

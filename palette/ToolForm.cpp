@@ -60,24 +60,6 @@ const FormTexts kEnglishTexts{
     "Color",
 };
 
-// The command buttons: button name, menu item name, shortcut, image, and the
-// handler that button and menu item share.
-struct Command {
-    const char* Button;
-    const char* MenuItem;
-    const char* Shortcut;
-    int Image;
-    void (TToolForm::*Run)();
-};
-const Command kCommands[] = {
-    {"RueckgaengigBtn", "Rckgngig1", "Ctrl+Backspace", 16, &TToolForm::RueckgaengigBtnClick},
-    {"ClearBtn", "Alleslschen1", "Ctrl+Del", 14, &TToolForm::ClearBtnClick},
-    {"DruckBtn", "Drucken1", "Ctrl+P", 21, &TToolForm::DruckBtnClick},
-    {"SaveBtn", "Speichern1", "Ctrl+S", 13, &TToolForm::SaveBtnClick},
-    {"ClipBtn", "IndieZwischenablage1", "Ctrl+C", 12, &TToolForm::ClipBtnClick},
-    {"InfoBtn", "Info1", "F1", 22, &TToolForm::InfoBtnClick},
-};
-
 // What the tool window's logic asks of the drawing surface's window.
 class ScreenFormWindow final : public ISurfaceWindow {
   public:
@@ -96,35 +78,6 @@ class ScreenFormWindow final : public ISurfaceWindow {
   private:
     TScreenForm& surface_;
 };
-
-// The commands' texts, in the order of kCommands.
-struct CommandTexts {
-    Wording German;
-    Wording English;
-};
-const CommandTexts kCommandTexts[] = {
-    {{"Rückgängig", "Rückgängig"}, {"Undo", "Undo"}},
-    {{"Alles löschen", "Alles löschen"}, {"Clear", "Clear"}},
-    {{"Drucken", "Drucken..."}, {"Print", "Print..."}},
-    {{"Speichern", "Speichern..."}, {"Save", "Save..."}},
-    {{"In die Zwischenablage", "In die Zwischenablage"},
-     {"Copy to clipboard", "Copy to clipboard"}},
-    {{"Info / Einstellungen / Hilfe", "Info / Einstellungen / Hilfe"},
-     {"Info / Settings / Help", "Info / Settings / Help"}},
-};
-static_assert(std::size(kCommandTexts) == std::size(kCommands));
-
-template <typename Row> const Wording& In(Language language, const Row& row) {
-    return TextsIn(language, row.German, row.English);
-}
-
-// Moving onto these buttons leaves the outline on the surface.
-bool KeepsFeedback(const QObject* o) {
-    const QString n = o->objectName();
-    for (const auto& t : kToolFaces)
-        if (t.KeepsOutline && n == QLatin1String(t.Button)) return true;
-    return false;
-}
 
 bool IsPointerEvent(QEvent::Type t) {
     return t == QEvent::MouseMove || t == QEvent::Enter || t == QEvent::HoverEnter ||
@@ -192,6 +145,71 @@ void TToolForm::FormCreate() {
     setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
+void TToolForm::ChoiceGroup::Check(int index) const {
+    Buttons[std::size_t(index)]->setChecked(true);
+    MenuItems[std::size_t(index)]->setChecked(true);
+}
+
+void TToolForm::ChoiceGroup::ApplyTexts(Language language) const {
+    for (std::size_t i = 0; i < Faces.size(); ++i) {
+        const Wording& texts = TextsIn(language, Faces[i]->German, Faces[i]->English);
+        Buttons[i]->setToolTip(QString::fromUtf8(texts.Hint));
+        MenuItems[i]->setText(QString::fromUtf8(texts.Caption));
+    }
+}
+
+QToolButton* TToolForm::MakeButton(const ControlFace& face, ToolbarCell cell) {
+    auto* b = new QToolButton(toolBar1_);
+    b->setObjectName(QLatin1String(face.Button));
+    b->setAutoRaise(true); // flat, no edges
+    b->setIcon(ToolIcon(face.Image));
+    b->setIconSize(QSize(kGlyphSize, kGlyphSize));
+    b->setFocusPolicy(Qt::NoFocus);
+    const TRect r = ToolButtonRect(cell.Row, cell.Column);
+    b->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    b->installEventFilter(this);
+    buttons_.insert(QLatin1String(face.Button), b);
+    return b;
+}
+
+QAction* TToolForm::MakeMenuItem(const char* name, const char* shortcut, int image) {
+    auto* a = new QAction(this);
+    a->setObjectName(QLatin1String(name));
+    if (shortcut) a->setShortcut(QKeySequence(QLatin1String(shortcut)));
+    // The shortcuts work whichever of the program's windows has the focus.
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    if (image >= 0) a->setIcon(ToolIcon(image));
+    addAction(a); // keeps the shortcut alive while the menu is closed
+    menuItems_.insert(QLatin1String(name), a);
+    return a;
+}
+
+template <typename Rows>
+void TToolForm::BuildGroup(ChoiceGroup& group, ToolbarGroup place, const Rows& rows,
+                           void (TToolForm::*pick)(int)) {
+    // The commands are plain buttons; in each other group one face is chosen.
+    const bool choice = place != ToolbarGroup::Commands;
+    auto* buttons = choice ? new QButtonGroup(this) : nullptr;
+    auto* items = choice ? new QActionGroup(this) : nullptr;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const ControlFace& face = rows[std::size_t(i)].Face;
+        QToolButton* b = MakeButton(face, CellOf(place, i));
+        QAction* a = MakeMenuItem(face.MenuItem, face.Shortcut, face.Image);
+        if (choice) {
+            b->setCheckable(true);
+            buttons->addButton(b);
+            a->setCheckable(true);
+            items->addAction(a);
+        }
+        const auto run = [this, pick, i] { (this->*pick)(i); };
+        connect(b, &QToolButton::clicked, this, run);
+        connect(a, &QAction::triggered, this, run);
+        group.Faces.push_back(&face);
+        group.Buttons.push_back(b);
+        group.MenuItems.push_back(a);
+    }
+}
+
 void TToolForm::BuildToolbar() {
     toolBar1_ = new QWidget(this);
     toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
@@ -199,116 +217,40 @@ void TToolForm::BuildToolbar() {
     toolBar1_->setGeometry(kToolbarLeft, kToolbarTop, 2 * kToolButtonWidth, last.Bottom);
     toolBar1_->setMouseTracking(true);
     toolBar1_->installEventFilter(this);
-
-    auto makeButton = [this](const char* name, int image) {
-        auto* b = new QToolButton(toolBar1_);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoRaise(true); // flat, no edges
-        b->setIcon(ToolIcon(image));
-        b->setIconSize(QSize(kGlyphSize, kGlyphSize));
-        b->setFocusPolicy(Qt::NoFocus);
-        for (const auto& slot : kToolbarSlots)
-            if (qstrcmp(slot.Button, name) == 0) {
-                const TRect r = ToolButtonRect(slot.Row, slot.Column);
-                b->setGeometry(r.Left, r.Top, r.Width(), r.Height());
-            }
-        b->installEventFilter(this);
-        buttons_.insert(QLatin1String(name), b);
-        return b;
-    };
-    auto group = [this]() {
-        auto* g = new QButtonGroup(this);
-        g->setExclusive(true);
-        return g;
-    };
-    QButtonGroup* widths = group();
-    for (int i = 0; i < int(kWidthSteps.size()); ++i) {
-        QToolButton* b = makeButton(kWidthSteps[i].Button, kWidthSteps[i].Image);
-        b->setCheckable(true);
-        widths->addButton(b);
-        connect(b, &QToolButton::clicked, this, [this, i] { SelectWidthStep(i); });
-    }
-    QButtonGroup* colours = group();
-    for (int i = 0; i < int(kColours.size()); ++i) {
-        QToolButton* b = makeButton(kColours[i].Button, kColours[i].Image);
-        b->setCheckable(true);
-        colours->addButton(b);
-        connect(b, &QToolButton::clicked, this, [this, i] { SelectColour(i); });
-    }
-    QButtonGroup* tools = group();
-    for (int i = 0; i < int(kToolFaces.size()); ++i) {
-        QToolButton* b = makeButton(kToolFaces[i].Button, kToolFaces[i].Image);
-        b->setCheckable(true);
-        tools->addButton(b);
-        connect(b, &QToolButton::clicked, this, [this, i] { SelectTool(i); });
-    }
-    for (const auto& c : kCommands) {
-        QToolButton* b = makeButton(c.Button, c.Image);
-        connect(b, &QToolButton::clicked, this, c.Run);
-    }
-}
-
-QAction* TToolForm::AddMenuItem(QMenu* menu, const char* name, const QString& caption,
-                                const char* shortcut, int image, std::function<void()> handler) {
-    auto* a = new QAction(caption, menu);
-    a->setObjectName(QLatin1String(name));
-    if (shortcut) a->setShortcut(QKeySequence(QLatin1String(shortcut)));
-    // The shortcuts work whichever of the program's windows has the focus.
-    a->setShortcutContext(Qt::ApplicationShortcut);
-    if (image >= 0) a->setIcon(ToolIcon(image));
-    connect(a, &QAction::triggered, this, [handler] { handler(); });
-    menu->addAction(a);
-    addAction(a); // keeps the shortcut alive while the menu is closed
-    menuItems_.insert(QLatin1String(name), a);
-    return a;
+    BuildGroup(widths_, ToolbarGroup::Widths, kWidthSteps, &TToolForm::SelectWidthStep);
+    BuildGroup(colours_, ToolbarGroup::Colours, kColours, &TToolForm::SelectColour);
+    BuildGroup(tools_, ToolbarGroup::Tools, kToolFaces, &TToolForm::SelectTool);
+    BuildGroup(commands_, ToolbarGroup::Commands, kCommands, &TToolForm::RunCommand);
 }
 
 void TToolForm::BuildPopupMenu() {
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
     connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    startFertig1_ = AddMenuItem(popupMenu1_, "StartFertig1", QStringLiteral("Fertig"), "F9", -1,
-                                [this] { StartFertigBtnClick(); });
+    startFertig1_ = MakeMenuItem("StartFertig1", "F9", -1);
+    startFertig1_->setText(QStringLiteral("Fertig"));
+    connect(startFertig1_, &QAction::triggered, this, [this] { StartFertigBtnClick(); });
+    popupMenu1_->addAction(startFertig1_);
     popupMenu1_->addSeparator();
 
-    QMenu* widths = widthMenu_ = popupMenu1_->addMenu(QString());
-    widths->setObjectName(QStringLiteral("Strichdicke1"));
-    widthGroup_ = new QActionGroup(this);
-    for (int i = 0; i < int(kWidthSteps.size()); ++i) {
-        const auto& w = kWidthSteps[i];
-        QAction* a = AddMenuItem(widths, w.MenuItem, QString(), w.Shortcut, w.Image,
-                                 [this, i] { SelectWidthStep(i); });
-        a->setCheckable(true);
-        widthGroup_->addAction(a);
-    }
-    QMenu* colours = colourMenu_ = popupMenu1_->addMenu(QString());
-    colours->setObjectName(QStringLiteral("Farbe1"));
-    colourGroup_ = new QActionGroup(this);
-    for (int i = 0; i < int(kColours.size()); ++i) {
-        const auto& c = kColours[i];
-        if (i == 4) colours->addSeparator();
-        QAction* a = AddMenuItem(colours, c.MenuItem, QString(), c.Shortcut, c.Image,
-                                 [this, i] { SelectColour(i); });
-        a->setCheckable(true);
-        colourGroup_->addAction(a);
+    widthMenu_ = popupMenu1_->addMenu(QString());
+    widthMenu_->setObjectName(QStringLiteral("Strichdicke1"));
+    for (QAction* a : widths_.MenuItems)
+        widthMenu_->addAction(a);
+    colourMenu_ = popupMenu1_->addMenu(QString());
+    colourMenu_->setObjectName(QStringLiteral("Farbe1"));
+    for (std::size_t i = 0; i < kColours.size(); ++i) {
+        if (i > 0 && kColours[i].Mode != kColours[i - 1].Mode) colourMenu_->addSeparator();
+        colourMenu_->addAction(colours_.MenuItems[i]);
     }
     popupMenu1_->addSeparator();
-    toolGroup_ = new QActionGroup(this);
-    for (int place = 0; place < int(kToolFaces.size()); ++place) {
-        int i = 0;
-        while (kToolFaces[i].MenuPlace != place)
-            ++i;
-        const auto& t = kToolFaces[i];
-        QAction* a = AddMenuItem(popupMenu1_, t.MenuItem, QString(), t.Shortcut, t.Image,
-                                 [this, i] { SelectTool(i); });
-        a->setCheckable(true);
-        toolGroup_->addAction(a);
-    }
+    for (int place = 0; place < int(kToolFaces.size()); ++place)
+        for (std::size_t i = 0; i < kToolFaces.size(); ++i)
+            if (kToolFaces[i].MenuPlace == place) popupMenu1_->addAction(tools_.MenuItems[i]);
     popupMenu1_->addSeparator();
-    for (const auto& c : kCommands) {
-        if (qstrcmp(c.Button, "InfoBtn") == 0) popupMenu1_->addSeparator();
-        AddMenuItem(popupMenu1_, c.MenuItem, QString(), c.Shortcut, c.Image,
-                    [this, run = c.Run] { (this->*run)(); });
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        if (kCommands[i].LineAbove) popupMenu1_->addSeparator();
+        popupMenu1_->addAction(commands_.MenuItems[i]);
     }
     ApplyTexts(Language::German);
 }
@@ -322,19 +264,8 @@ void TToolForm::ApplyTexts(Language language) {
     start.Hints[1] = QString::fromUtf8(form.Done.Hint);
     widthMenu_->setTitle(QString::fromUtf8(form.WidthMenu));
     colourMenu_->setTitle(QString::fromUtf8(form.ColourMenu));
-    // The buttons and menu items were made from these rows under these names.
-    auto put = [this](const char* button, const char* menuItem, const Wording& texts) {
-        buttons_.value(QLatin1String(button))->setToolTip(QString::fromUtf8(texts.Hint));
-        menuItems_.value(QLatin1String(menuItem))->setText(QString::fromUtf8(texts.Caption));
-    };
-    for (const auto& w : kWidthSteps)
-        put(w.Button, w.MenuItem, In(language, w));
-    for (const auto& c : kColours)
-        put(c.Button, c.MenuItem, In(language, c));
-    for (const auto& t : kToolFaces)
-        put(t.Button, t.MenuItem, In(language, t));
-    for (std::size_t i = 0; i < std::size(kCommands); ++i)
-        put(kCommands[i].Button, kCommands[i].MenuItem, In(language, kCommandTexts[i]));
+    for (const ChoiceGroup* group : {&widths_, &colours_, &tools_, &commands_})
+        group->ApplyTexts(language);
 }
 
 void TToolForm::AttachSurface(TScreenForm* surface) {
@@ -571,24 +502,41 @@ void TToolForm::FormActivate() {
 }
 
 void TToolForm::SelectWidthStep(int index) {
-    const auto& w = kWidthSteps[index];
-    buttons_.value(QLatin1String(w.Button))->setChecked(true);
-    menuItems_.value(QLatin1String(w.MenuItem))->setChecked(true);
-    logic_->SelectWidth(w);
+    widths_.Check(index);
+    logic_->SelectWidth(kWidthSteps[std::size_t(index)]);
 }
 
 void TToolForm::SelectColour(int index) {
-    const auto& c = kColours[index];
-    buttons_.value(QLatin1String(c.Button))->setChecked(true);
-    menuItems_.value(QLatin1String(c.MenuItem))->setChecked(true);
-    logic_->SelectColour(c);
+    colours_.Check(index);
+    logic_->SelectColour(kColours[std::size_t(index)]);
 }
 
 void TToolForm::SelectTool(int index) {
-    const auto& face = kToolFaces[index];
-    buttons_.value(QLatin1String(face.Button))->setChecked(true);
-    menuItems_.value(QLatin1String(face.MenuItem))->setChecked(true);
-    logic_->SelectTool(kTools[index]);
+    tools_.Check(index);
+    logic_->SelectTool(kTools[std::size_t(index)]);
+}
+
+void TToolForm::RunCommand(int index) {
+    switch (kCommands[std::size_t(index)].Command) {
+    case ToolCommand::Undo:
+        RueckgaengigBtnClick();
+        return;
+    case ToolCommand::Clear:
+        ClearBtnClick();
+        return;
+    case ToolCommand::Print:
+        DruckBtnClick();
+        return;
+    case ToolCommand::Save:
+        SaveBtnClick();
+        return;
+    case ToolCommand::Copy:
+        ClipBtnClick();
+        return;
+    case ToolCommand::Info:
+        InfoBtnClick();
+        return;
+    }
 }
 
 bool TToolForm::event(QEvent* e) {
@@ -603,7 +551,8 @@ bool TToolForm::ReportsPointerMove(QPoint global) const {
     // pointer counts, as it would if each control reported its own moves.
     const QWidget* under = childAt(mapFromGlobal(global));
     if (!under) return rect().contains(mapFromGlobal(global));
-    if (KeepsFeedback(under)) return false;
+    for (std::size_t i = 0; i < kToolFaces.size(); ++i)
+        if (under == tools_.Buttons[i] && kToolFaces[i].KeepsOutline) return false;
     // the gaps between the groups report no moves either
     if (under == toolBar1_) return !InSeparator(toolBar1_->mapFromGlobal(global).y());
     return true;

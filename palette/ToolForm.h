@@ -4,6 +4,7 @@
 #include "palette/SelectionTables.h"
 #include "palette/ToolWindowLogic.h"
 #include "palette/ToolWindowServices.h"
+#include "palette/ToolbarLayout.h"
 #include "surface/ToolState.h"
 
 #include <QMap>
@@ -12,12 +13,11 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
-class QActionGroup;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -90,6 +90,8 @@ class TToolForm : public QWidget {
     void SelectWidthStep(int index);
     void SelectColour(int index);
     void SelectTool(int index);
+    // The handler of the command in this row of kCommands.
+    void RunCommand(int index);
 
     // Puts the window at the top right of the primary screen, frame included.
     void PlaceTopRight();
@@ -116,8 +118,21 @@ class TToolForm : public QWidget {
     void FormCreate();
     void BuildToolbar();
     void BuildPopupMenu();
-    QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption,
-                         const char* shortcut, int image, std::function<void()> handler);
+    // A group's controls in its table's order: each face's button and menu item.
+    struct ChoiceGroup {
+        std::vector<const ControlFace*> Faces;
+        std::vector<QToolButton*> Buttons;
+        std::vector<QAction*> MenuItems;
+        void Check(int index) const;
+        void ApplyTexts(Language language) const;
+    };
+    // Makes the button and the menu item of each row, both running pick with the
+    // row's index; BuildPopupMenu puts the menu items in their menus.
+    template <typename Rows>
+    void BuildGroup(ChoiceGroup& group, ToolbarGroup place, const Rows& rows,
+                    void (TToolForm::*pick)(int));
+    QToolButton* MakeButton(const ControlFace& face, ToolbarCell cell);
+    QAction* MakeMenuItem(const char* name, const char* shortcut, int image);
     void SetClientHeight(int h);
     void KeepAboveSurface(bool keep);
     // Done's part that never ends the program: the surface closes and the window
@@ -167,9 +182,10 @@ class TToolForm : public QWidget {
     QMap<QString, QAction*> menuItems_;
     QMenu* widthMenu_ = nullptr;
     QMenu* colourMenu_ = nullptr;
-    QActionGroup* widthGroup_ = nullptr;
-    QActionGroup* colourGroup_ = nullptr;
-    QActionGroup* toolGroup_ = nullptr;
+    ChoiceGroup widths_;
+    ChoiceGroup colours_;
+    ChoiceGroup tools_;
+    ChoiceGroup commands_;
 };
 
 } // namespace markora

@@ -7,65 +7,75 @@
 
 namespace markora {
 
-// The toolbar: two 25 x 24 buttons a row, with a gap after the widths, the
-// colours and the tools. The tools fill their rows in their faces' order, so a
+// The toolbar: two 25 x 24 buttons a row, one group of choices after another
+// with a gap between groups. Each group takes the rows its buttons need, so a
 // new tool gets its button and pushes the commands down.
-struct ToolbarSlot {
-    const char* Button;
-    int Row; // 0-based
-    int Column;
-};
-
 inline constexpr int kToolButtonWidth = 25;
 inline constexpr int kToolButtonHeight = 24;
 inline constexpr int kSeparatorHeight = 6;
 inline constexpr int kToolbarTop = 24;
 inline constexpr int kToolbarLeft = 1;
 
-inline constexpr int kFirstToolRow = 6;
-inline constexpr int kFirstCommandRow = kFirstToolRow + int(kToolFaces.size() + 1) / 2;
-inline constexpr int kToolbarRows = kFirstCommandRow + 3;
+// The groups, top to bottom.
+enum class ToolbarGroup { Widths, Colours, Tools, Commands };
+inline constexpr std::array kToolbarGroups{ToolbarGroup::Widths, ToolbarGroup::Colours,
+                                           ToolbarGroup::Tools, ToolbarGroup::Commands};
 
-inline constexpr std::array<ToolbarSlot, 12> kSelectionSlots{{
-    {"Dicke1Btn", 0, 0},
-    {"Dicke2Btn", 0, 1},
-    {"Dicke3Btn", 1, 0},
-    {"Dicke4Btn", 1, 1},
-    {"MarkCol1Btn", 2, 0},
-    {"DeckCol1Btn", 2, 1},
-    {"MarkCol2Btn", 3, 0},
-    {"DeckCol2Btn", 3, 1},
-    {"MarkCol3Btn", 4, 0},
-    {"DeckCol3Btn", 4, 1},
-    {"MarkCol5Btn", 5, 0},
-    {"DeckCol5Btn", 5, 1},
-}};
-inline constexpr std::array<ToolbarSlot, 6> kCommandSlots{{
-    {"RueckgaengigBtn", kFirstCommandRow, 0},
-    {"ClearBtn", kFirstCommandRow, 1},
-    {"DruckBtn", kFirstCommandRow + 1, 0},
-    {"SaveBtn", kFirstCommandRow + 1, 1},
-    {"ClipBtn", kFirstCommandRow + 2, 0},
-    {"InfoBtn", kFirstCommandRow + 2, 1},
-}};
+constexpr int ButtonsIn(ToolbarGroup group) {
+    switch (group) {
+    case ToolbarGroup::Widths:
+        return int(kWidthSteps.size());
+    case ToolbarGroup::Colours:
+        return int(kColours.size());
+    case ToolbarGroup::Tools:
+        return int(kToolFaces.size());
+    case ToolbarGroup::Commands:
+        return int(kCommands.size());
+    }
+    return 0;
+}
 
-// Every button's place: the widths and colours, the tools, the commands.
-inline constexpr auto kToolbarSlots = [] {
-    std::array<ToolbarSlot, kSelectionSlots.size() + kToolFaces.size() + kCommandSlots.size()>
-        all{};
-    std::size_t n = 0;
-    for (const auto& s : kSelectionSlots)
-        all[n++] = s;
-    for (std::size_t i = 0; i < kToolFaces.size(); ++i)
-        all[n++] = {kToolFaces[i].Button, kFirstToolRow + int(i / 2), int(i % 2)};
-    for (const auto& s : kCommandSlots)
-        all[n++] = s;
-    return all;
-}();
+constexpr int RowsOf(ToolbarGroup group) {
+    return (ButtonsIn(group) + 1) / 2;
+}
 
-// A separator follows the widths, the colours and the tools.
+// 0-based; the rows of the groups above come first.
+constexpr int FirstRowOf(ToolbarGroup group) {
+    int row = 0;
+    for (ToolbarGroup g : kToolbarGroups) {
+        if (g == group) break;
+        row += RowsOf(g);
+    }
+    return row;
+}
+
+inline constexpr int kToolbarRows =
+    FirstRowOf(kToolbarGroups.back()) + RowsOf(kToolbarGroups.back());
+
+struct ToolbarCell {
+    int Row; // 0-based, over the whole toolbar
+    int Column;
+    friend constexpr bool operator==(const ToolbarCell&, const ToolbarCell&) = default;
+};
+
+// Where a group's button goes, by its place in the group's table. Buttons fill
+// the rows left to right, but the colours fill the columns: the transparent ones
+// down the left, each covering one beside its transparent hue.
+constexpr ToolbarCell CellOf(ToolbarGroup group, int index) {
+    const int first = FirstRowOf(group);
+    if (group == ToolbarGroup::Colours) {
+        const int rows = RowsOf(group);
+        return {first + index % rows, index / rows};
+    }
+    return {first + index / 2, index % 2};
+}
+
+// The number of gaps above a row.
 constexpr int SeparatorsAbove(int row) {
-    return (row >= 2) + (row >= kFirstToolRow) + (row >= kFirstCommandRow);
+    int gaps = 0;
+    for (std::size_t g = 1; g < kToolbarGroups.size(); ++g)
+        gaps += row >= FirstRowOf(kToolbarGroups[g]);
+    return gaps;
 }
 
 // Position inside the toolbar.
@@ -77,8 +87,8 @@ constexpr TRect ToolButtonRect(int row, int column) {
 
 // Whether a point of the toolbar (its own coordinates) lies in one of the gaps.
 constexpr bool InSeparator(int y) {
-    for (int row : {2, kFirstToolRow, kFirstCommandRow}) {
-        const int top = ToolButtonRect(row, 0).Top;
+    for (std::size_t g = 1; g < kToolbarGroups.size(); ++g) {
+        const int top = ToolButtonRect(FirstRowOf(kToolbarGroups[g]), 0).Top;
         if (y >= top - kSeparatorHeight && y < top) return true;
     }
     return false;

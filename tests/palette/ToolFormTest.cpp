@@ -386,6 +386,30 @@ class ToolFormTest : public QObject {
                  QStringLiteral("Bildschirm einfrieren und\r\nZeichenfunktion aktivieren"));
     }
 
+    // The context menu as users know it: its items by name, "-" for a line and
+    // a submenu's items in brackets.
+    void contextMenuKeepsItsOrder() {
+        std::function<QString(const QMenu*)> describe = [&](const QMenu* menu) {
+            QStringList parts;
+            for (const QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    parts << QStringLiteral("-");
+                else if (a->menu())
+                    parts << a->menu()->objectName() + u'[' + describe(a->menu()) + u']';
+                else
+                    parts << a->objectName();
+            }
+            return parts.join(u' ');
+        };
+        QCOMPARE(describe(tool->PopupMenu1()),
+                 QStringLiteral("StartFertig1 - Strichdicke1[Dicke1 Dicke2 Dicke3 Dicke4] "
+                                "Farbe1[MarkCol1 MarkCol2 MarkCol3 MarkCol5 - DeckCol1 DeckCol2 "
+                                "DeckCol3 DeckCol5] - Stift1 Radiergummi1 Linie1 Pfeil1 "
+                                "DoppelPfeil1 Rechteck1 Ellipse1 Text1 Haekchen1 Kreuz1 - "
+                                "Rckgngig1 Alleslschen1 Drucken1 Speichern1 "
+                                "IndieZwischenablage1 - Info1"));
+    }
+
     void everyShortcutOfTheTablesIsThere() {
         const char* table[][2] = {
             {"Dicke1", "Ctrl+1"},
@@ -429,10 +453,10 @@ class ToolFormTest : public QObject {
         QVERIFY(blank(ToolGlyph(-1)));
         QVERIFY(blank(ToolGlyph(1000)));
         for (std::size_t i = 0; i < kToolFaces.size(); ++i) {
-            const QImage mine = ToolGlyph(kToolFaces[i].Image);
-            QVERIFY2(!blank(mine), kToolFaces[i].Button);
+            const QImage mine = ToolGlyph(kToolFaces[i].Face.Image);
+            QVERIFY2(!blank(mine), kToolFaces[i].Face.Button);
             for (std::size_t j = 0; j < i; ++j)
-                QVERIFY2(ToolGlyph(kToolFaces[j].Image) != mine, kToolFaces[i].Button);
+                QVERIFY2(ToolGlyph(kToolFaces[j].Face.Image) != mine, kToolFaces[i].Face.Button);
         }
     }
 };

@@ -1,9 +1,15 @@
 #include "palette/ToolWindowLogic.h"
 #include "canvas/CanvasTestSupport.h"
+#include "palette/ToolbarLayout.h"
 #include "settings/SettingsVars.h"
 #include "support/ToolRows.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 
 namespace markora {
 namespace {
@@ -212,13 +218,21 @@ TEST_F(ToolWindowLogicTest, ClearAndUndoWorkBeforeAnyFreeze) {
     EXPECT_TRUE(s.Picture().Empty());
 }
 
-} // namespace
-} // namespace markora
-
-#include "palette/ToolbarLayout.h"
-
-namespace markora {
-namespace {
+// Every face of a group, by its place in the group's table.
+const ControlFace& FaceAt(ToolbarGroup group, int index) {
+    const auto i = std::size_t(index);
+    switch (group) {
+    case ToolbarGroup::Widths:
+        return kWidthSteps[i].Face;
+    case ToolbarGroup::Colours:
+        return kColours[i].Face;
+    case ToolbarGroup::Tools:
+        return kToolFaces[i].Face;
+    case ToolbarGroup::Commands:
+        return kCommands[i].Face;
+    }
+    return kCommands[0].Face;
+}
 
 TEST(ToolbarLayout, FourteenRowsWithThreeGapsGiveTheExpandedHeight) {
     EXPECT_EQ(ToolButtonRect(0, 0), (TRect{0, 0, 25, 24}));
@@ -231,21 +245,37 @@ TEST(ToolbarLayout, FourteenRowsWithThreeGapsGiveTheExpandedHeight) {
     EXPECT_TRUE(InSeparator(48));
     EXPECT_FALSE(InSeparator(47));
     EXPECT_FALSE(InSeparator(48 + kSeparatorHeight));
-    int slotsPerRow[14] = {};
-    for (const auto& s : kToolbarSlots)
-        ++slotsPerRow[s.Row];
-    for (int n : slotsPerRow)
+    int buttonsPerRow[14] = {};
+    for (ToolbarGroup g : kToolbarGroups)
+        for (int i = 0; i < ButtonsIn(g); ++i)
+            ++buttonsPerRow[CellOf(g, i).Row];
+    for (int n : buttonsPerRow)
         EXPECT_EQ(n, 2);
 }
 
-} // namespace
-} // namespace markora
-
-#include <set>
-#include <string>
-
-namespace markora {
-namespace {
+// The places users know: each group in its rows, the colours in a column per
+// kind with a covering colour beside its transparent hue.
+TEST(ToolbarLayout, ButtonsSitWhereTheyAlwaysHave) {
+    struct Case {
+        const char* button;
+        ToolbarCell cell;
+    };
+    const Case cases[] = {
+        {"Dicke1Btn", {0, 0}},        {"Dicke4Btn", {1, 1}},   {"MarkCol1Btn", {2, 0}},
+        {"DeckCol1Btn", {2, 1}},      {"MarkCol2Btn", {3, 0}}, {"DeckCol5Btn", {5, 1}},
+        {"StiftBtn", {6, 0}},         {"SchwammBtn", {6, 1}},  {"KreuzBtn", {10, 1}},
+        {"RueckgaengigBtn", {11, 0}}, {"SaveBtn", {12, 1}},    {"InfoBtn", {13, 1}},
+    };
+    for (const Case& c : cases) {
+        std::optional<ToolbarCell> found;
+        for (ToolbarGroup g : kToolbarGroups)
+            for (int i = 0; i < ButtonsIn(g); ++i)
+                if (std::string_view(FaceAt(g, i).Button) == c.button) found = CellOf(g, i);
+        ASSERT_TRUE(found) << c.button;
+        EXPECT_EQ(found->Row, c.cell.Row) << c.button;
+        EXPECT_EQ(found->Column, c.cell.Column) << c.button;
+    }
+}
 
 // Whether a code names a tool. No default: a new code makes the compiler ask for
 // it here, and then the test below asks for its row.
@@ -276,23 +306,16 @@ TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
     auto add = [](std::set<std::string>& seen, const char* name) {
         EXPECT_TRUE(seen.insert(name).second) << name << " twice";
     };
-    for (const auto& s : kToolbarSlots)
-        add(buttons, s.Button);
-    for (const auto& w : kWidthSteps) {
-        add(menuItems, w.MenuItem);
-        add(shortcuts, w.Shortcut);
-    }
-    for (const auto& c : kColours) {
-        add(menuItems, c.MenuItem);
-        add(shortcuts, c.Shortcut);
-    }
+    for (ToolbarGroup g : kToolbarGroups)
+        for (int i = 0; i < ButtonsIn(g); ++i) {
+            const ControlFace& face = FaceAt(g, i);
+            add(buttons, face.Button);
+            add(menuItems, face.MenuItem);
+            add(shortcuts, face.Shortcut);
+        }
     std::set<int> stored, menuPlaces;
-    for (const auto& f : kToolFaces) {
-        add(menuItems, f.MenuItem);
-        add(shortcuts, f.Shortcut);
-        EXPECT_TRUE(buttons.count(f.Button)) << f.Button << " has no place on the toolbar";
-        EXPECT_TRUE(menuPlaces.insert(f.MenuPlace).second) << f.MenuItem;
-    }
+    for (const auto& f : kToolFaces)
+        EXPECT_TRUE(menuPlaces.insert(f.MenuPlace).second) << f.Face.MenuItem;
     for (const auto& t : kTools) {
         EXPECT_TRUE(stored.insert(t.Stored).second) << "stored code " << t.Stored << " twice";
         EXPECT_EQ(FindTool(t.Stored), &t);
