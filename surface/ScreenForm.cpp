@@ -14,6 +14,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 
 namespace markora {
@@ -141,14 +143,21 @@ void TScreenForm::PrepareBackingStore(const ScreenMetrics& m) {
     // a page (asking the kernel to populate the pages leaves most of that cost
     // to the first paint). The surface is hidden, so nothing paints into the
     // image meanwhile, and the next show paints all of it; the show and the
-    // destructor wait for the thread, so the image outlives it.
+    // destructor stop the thread and wait for it, so the image outlives it.
+    // The thread takes only time no one else wants: a freeze that comes
+    // right away must not wait for the X server or its own reads behind it,
+    // and the first paint touches whatever pages are left.
     // constBits: bits() could detach the image into a copy of its own.
     auto* data = const_cast<uchar*>(image->constBits());
     const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
     FinishPreparing();
     try {
-        toucher_ = std::thread([data, bytes] {
-            for (std::size_t i = 0; i < bytes; i += 4096)
+        stopPreparing_ = false;
+        toucher_ = std::thread([this, data, bytes] {
+            const sched_param idle{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+            for (std::size_t i = 0; i < bytes && !stopPreparing_.load(std::memory_order_relaxed);
+                 i += 4096)
                 static_cast<volatile uchar*>(data)[i] = 0;
         });
     } catch (const std::system_error&) {
@@ -157,6 +166,7 @@ void TScreenForm::PrepareBackingStore(const ScreenMetrics& m) {
 }
 
 void TScreenForm::FinishPreparing() {
+    stopPreparing_ = true;
     if (toucher_.joinable()) toucher_.join();
 }
 

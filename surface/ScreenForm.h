@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -79,6 +80,7 @@ class TScreenForm : public QWidget {
     bool syncing_ = false;
     QMenu* popupMenu_ = nullptr;
     std::thread toucher_;
+    std::atomic<bool> stopPreparing_{false};
 };
 
 } // namespace markora
