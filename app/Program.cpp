@@ -140,19 +140,26 @@ int RunProgram(int argc, char** argv) {
     services.Settings = &Settings(); // the variables ProgramHost loads and stores
     auto forms = CreateForms(std::move(services));
     TToolForm& tool = *forms->ToolForm;
-    // The capture's memory, the three screen-sized pictures of the first
-    // freeze (the original, the undo snapshot, the drawing surface) and the
-    // surface's window image, populated in background threads, so that the
-    // first freeze is as quick as the later ones. The surface's window first:
-    // making it takes round trips to the X server, which the capture's first
-    // read then keeps busy for a while. A capture that reads the screen
-    // straight into the original picture asks for the other two before the
+    // The three screen-sized pictures of the first freeze (the original, the
+    // undo snapshot, the drawing surface), the surface's window image and the
+    // capture's memory, populated in background threads, so that the first
+    // freeze is as quick as the later ones. The surface's window first: making
+    // it takes round trips to the X server, which the capture's first read
+    // then keeps busy for a while. A capture that reads the screen straight
+    // into the original picture asks for the other two buffers before the
     // program asks for three, which then changes nothing.
-    auto prepareMemory = [f = forms.get(), reader, done = std::make_shared<bool>(false)] {
+    auto prepareCapture = [reader, done = std::make_shared<bool>(false)] {
+        if (!std::exchange(*done, true)) reader->PrepareAhead();
+    };
+    auto prepareMemory = [f = forms.get(), prepareCapture,
+                          done = std::make_shared<bool>(false)](bool freezeComing) {
         if (std::exchange(*done, true)) return;
         const ScreenMetrics m = PrimaryScreenMetrics();
         f->ScreenForm->PrepareBackingStore(m);
-        reader->PrepareAhead();
+        // A freeze about to come reads the screen without the capture's
+        // memory, which would keep the X server busy while the freeze waits
+        // for it; the capture prepares once that freeze is over.
+        if (!freezeComing) prepareCapture();
         PrepareBuffers(std::size_t(std::max(m.Width, 0)) * std::size_t(std::max(m.Height, 0)) *
                            sizeof(Pixel),
                        3);
@@ -160,7 +167,12 @@ int RunProgram(int argc, char** argv) {
     if (plan.StartFrozen) tool.FreezeAtFirstActivation();
     // A start that freezes by itself is known for sure only once the settings
     // are read, at the first activation.
-    QObject::connect(&tool, &TToolForm::FreezeComing, &tool, prepareMemory);
+    QObject::connect(&tool, &TToolForm::FreezeComing, &tool,
+                     [prepareMemory] { prepareMemory(true); });
+    // A little after Done, so that the screen is given back first.
+    QObject::connect(&tool, &TToolForm::FreezeEnded, &tool, [&tool, prepareCapture] {
+        QTimer::singleShot(kPrepareAfterStartMs, &tool, prepareCapture);
+    });
     const EndOnSignals endOnSignals(tool, *forms->Host);
     const auto listener = ListenForCommands(guard.Path(), tool);
     if (portal) portal->SetParentWindow(&tool);
@@ -171,7 +183,7 @@ int RunProgram(int argc, char** argv) {
     QTimer::singleShot(200, &tool, [&tool] { tool.FormActivate(); });
     // Otherwise the memory once the start-up is over, before a Start that
     // comes early; and later what the first paint does not need.
-    QTimer::singleShot(kPrepareAfterStartMs, &tool, prepareMemory);
+    QTimer::singleShot(kPrepareAfterStartMs, &tool, [prepareMemory] { prepareMemory(false); });
     PrepareWhatTheFirstPaintSkips(*forms);
     return app.exec();
 }

@@ -412,6 +412,7 @@ void TToolForm::EndFreeze() {
         move(*placeBeforeFreeze_);
         placeBeforeFreeze_.reset();
     }
+    emit FreezeEnded();
 }
 
 void TToolForm::ScreenRemoved(QScreen* screen) {

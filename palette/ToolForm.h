@@ -107,6 +107,9 @@ class TToolForm : public QWidget {
     // by itself (AutoOpen, a --toggle start): what the freeze needs can be
     // made ready now rather than by the freeze.
     void FreezeComing();
+    // Done has given the screen back (the surface is closed, the window
+    // collapsed), also when the frozen screen went away.
+    void FreezeEnded();
 
   protected:
     bool event(QEvent* e) override;

@@ -35,9 +35,11 @@ class IScreenCapture {
     // finishes them. The picture must outlive the capture or be emptied first.
     virtual void ReadStraightInto(TBitmap* picture) { (void)picture; }
     // Makes ready, in the background, what the first Grab would otherwise make
-    // and touch for the first time itself. Called once, in the event loop,
-    // before the first freeze or as soon as one is known to come; by then the
-    // picture to read straight into, if any, has been named.
+    // and touch for the first time itself. Called once, in the event loop:
+    // before the first freeze, or, when the program freezes the screen by
+    // itself at once, after that freeze is over, so that its work keeps
+    // nobody waiting. By then the picture to read straight into, if any, has
+    // been named. A Grab before it works as well, if more slowly.
     virtual void PrepareAhead() {}
 
     bool Capture(TBitmap& target, const ScreenMetrics& screen, QString& error) {
@@ -53,7 +55,8 @@ class IScreenCapture {
 // soon as the window shows, which then finds it ready or in the making. At
 // 800 ms such a Start paid every first touch itself: 380 ms instead of 90 at
 // 4K. A freeze the program starts by itself (AutoOpen, a --toggle start) has
-// it prepared at once, at the first activation.
+// the pictures' memory prepared at once, at the first activation, and the
+// capture's once that freeze is over.
 constexpr int kPrepareAfterStartMs = 250;
 
 // Through Qt's screen grab of the screen the metrics describe.

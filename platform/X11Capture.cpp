@@ -12,7 +12,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -32,7 +34,10 @@ class X11ShmCapture final : public IScreenCapture {
   public:
     explicit X11ShmCapture(std::unique_ptr<IScreenCapture> fallback)
         : fallback_(std::move(fallback)) {}
-    ~X11ShmCapture() override { Release(); }
+    ~X11ShmCapture() override {
+        Release();
+        ReleaseBand();
+    }
 
     bool Grab(const ScreenMetrics& screen, QString& error) override {
         if (!broken_) {
@@ -57,6 +62,11 @@ class X11ShmCapture final : public IScreenCapture {
     void CopyTo(TBitmap& target) override {
         if (fromFallback_) {
             if (fallback_) fallback_->CopyTo(target);
+            return;
+        }
+        if (readInBands_) {
+            if (&target != bandPicture_) target.Assign(*bandPicture_);
+            target.SetDepth(24);
             return;
         }
         if (!image_) return;
@@ -115,7 +125,12 @@ class X11ShmCapture final : public IScreenCapture {
         }
         const TRect r = CaptureRectOnRoot(screen, rootWidth_, rootHeight_);
         if (r.IsEmpty()) return Read::OffTheRoot;
-        if (!Prepare(display, r.Width(), r.Height())) return Read::Refused;
+        // Until the screen-sized segment has been made ready ahead, the screen
+        // is read a band at a time through a small one: the X server's first
+        // writes into a fresh segment cost it a page fault per 4 KB, over
+        // 90 ms for a 4K screen here, and ours as many again, where a band's
+        // segment costs a few milliseconds once.
+        if (!image_ || display != display_) return ReadInBands(display, root, r);
         FinishTouching(); // the server must not write while the toucher still does
 
         auto* old = XSetErrorHandler(CatchXError);
@@ -123,7 +138,44 @@ class X11ShmCapture final : public IScreenCapture {
         const Bool ok = XShmGetImage(display, root, image_, r.Left, r.Top, AllPlanes);
         XSync(display, False);
         XSetErrorHandler(old);
+        readInBands_ = false;
         return ok && !g_xError ? Read::Done : Read::Refused;
+    }
+
+    Read ReadInBands(Display* display, Window root, const TRect& r) {
+        const int w = r.Width(), h = r.Height();
+        const int rows = std::clamp(kBandBytes / (w * 4), 1, h);
+        if (!band_ || band_->width != w || band_->height < rows) {
+            ReleaseBand();
+            band_ = MakeSegmentImage(display, w, rows, bandShm_);
+            if (!band_) return Read::Refused;
+            bandDisplay_ = display;
+        }
+        TBitmap& into = straightInto_ ? *straightInto_ : ownPicture_;
+        // A picture still on the screen-sized segment keeps its pixels: the
+        // bands go into memory of its own.
+        if (image_ && into.Borrows(reinterpret_cast<Pixel*>(image_->data))) into.SetSize(0, 0);
+        into.SetSize(w, h);
+        auto* old = XSetErrorHandler(CatchXError);
+        g_xError = 0;
+        const int fullHeight = band_->height;
+        bool ok = true;
+        for (int top = 0; ok && top < h; top += rows) {
+            band_->height = std::min(rows, h - top);
+            ok = XShmGetImage(display, root, band_, r.Left, r.Top + top, AllPlanes) && !g_xError;
+            for (int y = 0; ok && y < band_->height; ++y) {
+                const Pixel* __restrict src =
+                    reinterpret_cast<const Pixel*>(band_->data + y * band_->bytes_per_line);
+                Pixel* __restrict dst = into.ScanLine(top + y);
+                for (int x = 0; x < w; ++x)
+                    dst[x] = src[x] | kOpaque;
+            }
+        }
+        band_->height = fullHeight;
+        XSetErrorHandler(old);
+        readInBands_ = true;
+        bandPicture_ = &into;
+        return ok ? Read::Done : Read::Refused;
     }
 
     // A kept image and segment of the screen's size, made anew when it changes.
@@ -132,48 +184,69 @@ class X11ShmCapture final : public IScreenCapture {
         Release();
         // The pictures' buffers prepared for the primary screen fit no other.
         ReleasePreparedBuffersNotOf(std::size_t(w) * std::size_t(h) * sizeof(Pixel));
+        image_ = MakeSegmentImage(display, w, h, shm_);
+        if (!image_) return false;
+        display_ = display;
+        ReleaseBand(); // no longer read through
+        return true;
+    }
+
+    // An image of w x h pixels on a shared segment attached to the server, or
+    // null.
+    static XImage* MakeSegmentImage(Display* display, int w, int h, XShmSegmentInfo& shm) {
         const int screen = DefaultScreen(display);
         Visual* visual = DefaultVisual(display, screen);
         // Only the usual true-colour layout is copied directly: 32 bits a pixel
         // with red, green, blue in the bytes the pictures use.
         if (DefaultDepth(display, screen) < 24 || visual->red_mask != 0xff0000 ||
             visual->green_mask != 0x00ff00 || visual->blue_mask != 0x0000ff)
-            return false;
+            return nullptr;
         XImage* img = XShmCreateImage(display, visual, DefaultDepth(display, screen), ZPixmap,
-                                      nullptr, &shm_, w, h);
-        if (!img) return false;
+                                      nullptr, &shm, w, h);
+        if (!img) return nullptr;
         if (img->bits_per_pixel != 32) {
             XDestroyImage(img);
-            return false;
+            return nullptr;
         }
-        shm_.shmid =
+        shm.shmid =
             shmget(IPC_PRIVATE, static_cast<size_t>(img->bytes_per_line) * h, IPC_CREAT | 0600);
-        if (shm_.shmid < 0) {
+        if (shm.shmid < 0) {
             XDestroyImage(img);
-            return false;
+            return nullptr;
         }
-        shm_.shmaddr = img->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-        shm_.readOnly = False;
+        shm.shmaddr = img->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+        shm.readOnly = False;
         auto* old = XSetErrorHandler(CatchXError);
         g_xError = 0;
         const Bool attached =
-            shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shm_);
+            shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shm);
         XSync(display, False);
         XSetErrorHandler(old);
         // Marked for removal at once: the system frees it when both sides let go,
         // also when this process is killed.
-        shmctl(shm_.shmid, IPC_RMID, nullptr);
+        shmctl(shm.shmid, IPC_RMID, nullptr);
         if (!attached || g_xError) {
-            if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
+            if (shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
             img->data = nullptr;
             XDestroyImage(img);
-            shm_ = {};
-            return false;
+            shm = {};
+            return nullptr;
         }
-        image_ = img;
-        display_ = display;
-        return true;
+        return img;
     }
+
+    static void DestroySegmentImage(Display* display, XImage*& image, XShmSegmentInfo& shm) {
+        if (!image) return;
+        XShmDetach(display, &shm);
+        XSync(display, False);
+        shmdt(shm.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+        shm = {};
+    }
+
+    void ReleaseBand() { DestroySegmentImage(bandDisplay_, band_, bandShm_); }
 
     // The segment is made and its pages touched off the user's path: the first
     // touch of fresh memory costs hundreds of milliseconds here, which the first
@@ -198,7 +271,7 @@ class X11ShmCapture final : public IScreenCapture {
         const QByteArray name = DisplayString(display);
         XImage* image = image_;
         try {
-            toucher_ = std::thread([name, image] {
+            toucher_ = std::thread([this, name, image, alive = std::weak_ptr<int>(alive_)] {
                 Display* own = XOpenDisplay(name.constData());
                 if (!own) return;
                 auto* old = XSetErrorHandler(CatchXError);
@@ -212,10 +285,34 @@ class X11ShmCapture final : public IScreenCapture {
                 const std::size_t bytes = std::size_t(image->bytes_per_line) * image->height;
                 for (std::size_t i = 0; i < bytes; i += 4096)
                     (void)data[i];
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [this, alive] {
+                        if (alive.lock()) MovePictureOntoSegment();
+                    },
+                    Qt::QueuedConnection);
             });
         } catch (const std::system_error&) {
             // no thread: the first grab pays for the first touch instead
         }
+    }
+
+    // A freeze read in bands left the picture in memory of its own, and the
+    // segment now ready holds as much again (33 MB at 4K) until the next read
+    // would move the picture onto it. It moves now, its pixels with it.
+    void MovePictureOntoSegment() {
+        FinishTouching();
+        if (!image_ || !straightInto_ || straightInto_->Empty()) return;
+        auto* segment = reinterpret_cast<Pixel*>(image_->data);
+        if (straightInto_->Borrows(segment) || straightInto_->Width() != image_->width ||
+            straightInto_->Height() != image_->height ||
+            image_->bytes_per_line != long(image_->width) * 4)
+            return;
+        std::memcpy(segment, straightInto_->ScanLine(0),
+                    std::size_t(image_->bytes_per_line) * std::size_t(image_->height));
+        const int depth = straightInto_->Depth();
+        straightInto_->Borrow(segment, image_->width, image_->height);
+        straightInto_->SetDepth(depth);
     }
 
     void FinishTouching() {
@@ -228,13 +325,7 @@ class X11ShmCapture final : public IScreenCapture {
         // A picture still on the segment keeps its pixels in memory of its own.
         if (straightInto_ && straightInto_->Borrows(reinterpret_cast<Pixel*>(image_->data)))
             straightInto_->OwnPixels();
-        XShmDetach(display_, &shm_);
-        XSync(display_, False);
-        shmdt(shm_.shmaddr);
-        image_->data = nullptr;
-        XDestroyImage(image_);
-        image_ = nullptr;
-        shm_ = {};
+        DestroySegmentImage(display_, image_, shm_);
     }
 
     static bool SameScreen(const ScreenMetrics& a, const ScreenMetrics& b) {
@@ -251,7 +342,18 @@ class X11ShmCapture final : public IScreenCapture {
     bool broken_ = false;
     bool fromFallback_ = false;
     std::thread toucher_;
+    // Whether the capture still exists when the toucher's message arrives.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
     TBitmap* straightInto_ = nullptr; // the picture read straight into, if any
+    // The band a read goes through before the screen-sized segment is ready,
+    // and where its last read went.
+    static constexpr int kBandBytes = 1 << 20;
+    XImage* band_ = nullptr;
+    XShmSegmentInfo bandShm_{};
+    Display* bandDisplay_ = nullptr;
+    bool readInBands_ = false;
+    TBitmap* bandPicture_ = nullptr;
+    TBitmap ownPicture_; // when no picture is read straight into
 };
 
 } // namespace

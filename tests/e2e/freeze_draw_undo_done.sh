@@ -29,12 +29,7 @@ for p in "10 10" "640 400" "1000 700" "5 795"; do
     set -- $p
     expect_pixel "$F" "$1" "$2" "$(pixel "$BG" "$1" "$2")" "frozen screen"
 done
-# All of it left of the tool window (which sits at the top right).
-LEFT="$((E2E_W - 200))x${E2E_H}+0+0"
-convert "$BG" -crop "$LEFT" +repage "$WORK/bg-left.png"
-convert "$F" -crop "$LEFT" +repage "$WORK/frozen-left.png"
-differing=$(compare -metric AE "$WORK/bg-left.png" "$WORK/frozen-left.png" null: 2>&1) || true
-[ "$differing" = 0 ] || fail "$differing pixels of the frozen screen differ from the screen"
+expect_same_left_of_tool_window "$F" "$BG" "the frozen screen against the screen"
 
 draw_stroke() {
     xdotool mousemove 200 300 mousedown 1

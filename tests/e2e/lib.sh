@@ -146,6 +146,16 @@ expect_pixel() {
     [ "${got^^}" = "${want^^}" ] || fail "pixel ($x,$y) is $got, expected $want ($5)"
 }
 
+# expect_same_left_of_tool_window SHOT REFERENCE WHAT: the two screenshots are
+# equal pixel for pixel left of the tool window (which sits at the top right).
+expect_same_left_of_tool_window() {
+    local left="$((E2E_W - 200))x${E2E_H}+0+0" differing
+    convert "$2" -crop "$left" +repage "$WORK/reference-left.png"
+    convert "$1" -crop "$left" +repage "$WORK/shot-left.png"
+    differing=$(compare -metric AE "$WORK/reference-left.png" "$WORK/shot-left.png" null: 2>&1) || true
+    [ "$differing" = 0 ] || fail "$differing pixels differ ($3)"
+}
+
 # The colour of a pixel after AND with pure red: red kept, green and blue gone.
 and_red() { printf '%s0000' "${1:0:2}"; }
 

@@ -68,8 +68,22 @@ sleep 0.3
 S=$WORK/started.png
 screenshot "$S"
 expect_pixel "$S" 300 300 "$(pixel "$BG" 300 300)" "frozen fresh, nothing drawn"
+# A start that freezes at once reads the screen before its capture has
+# prepared: all of it, band after band.
+expect_same_left_of_tool_window "$S" "$BG" "the first frozen screen against the screen"
+# The screen changes under the surface; after Done the capture makes its memory
+# ready from the new screen, behind the picture frozen first, which must stay
+# what Clear brings back and Copy hands out.
+convert -size ${E2E_W}x${E2E_H} xc:'#30a050' "$WORK/bg2.png"
+display -window root "$WORK/bg2.png" >/dev/null 2>&1 || true
 toggle
 wait_for "surface to close" no_surface
+sleep 1
+xdotool windowactivate --sync "$(tool_window_id)" key ctrl+Delete ctrl+c
+clipboard_image() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q image/png; }
+wait_for "clipboard image" clipboard_image
+xclip -selection clipboard -t image/png -o >"$WORK/kept.png"
+expect_same_left_of_tool_window "$WORK/kept.png" "$BG" "the kept frozen screen after Done"
 
 note "the stored AutoOpen is unchanged"
 # Closing the tool window writes the settings: a click gives it the focus,

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -192,6 +193,16 @@ class ToolFormTest : public QObject {
         QCOMPARE(tool->State().FreezeState, FreezeStates::Frozen);
         f9->trigger();
         QCOMPARE(tool->State().FreezeState, FreezeStates::Collapsed);
+    }
+
+    // What waits for the freeze to be over (the capture's preparation after a
+    // start that froze at once) hears of it once per Done, not at the Start.
+    void doneAnnouncesTheEndOfTheFreeze() {
+        QSignalSpy ended(tool.get(), &TToolForm::FreezeEnded);
+        tool->StartFertigBtnClick();
+        QCOMPARE(ended.count(), 0);
+        tool->StartFertigBtnClick();
+        QCOMPARE(ended.count(), 1);
     }
 
     void failedCaptureShowsAnErrorAndNoSurface() {
