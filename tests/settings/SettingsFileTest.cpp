@@ -1,4 +1,5 @@
 #include "settings/SettingsStoreQt.h"
+#include "support/SettingsTargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,27 +17,11 @@
 #include <vector>
 
 using namespace markora;
+using markora::test::Targets;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class FakePrintLayout final : public IPrintLayout {
-  public:
-    double fields[4] = {1.5, 2.5, 18.0, 12.0};
-    bool seitRatio = true;
-    double Field(PrintField f) const override { return fields[int(f)]; }
-    void SetField(PrintField f, double cm) override { fields[int(f)] = cm; }
-    bool SeitRatio() const override { return seitRatio; }
-    void SetSeitRatio(bool keep) override { seitRatio = keep; }
-};
-
-struct Targets {
-    SettingsVariables vars;
-    FakePrintLayout print;
-    WindowPosition window{1228, 0};
-    SettingsTargets Get() { return {vars, &print, window}; }
-};
 
 // The file as text, read without QSettings: name -> raw value text.
 std::map<std::string, std::string> IniLines(const QString& path) {

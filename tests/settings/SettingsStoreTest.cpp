@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "support/SettingsTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace markora;
+using markora::test::Targets;
 
 namespace {
 
@@ -28,16 +30,6 @@ class MemoryKey final : public ISettingsKey {
         values[std::string(name)] = value;
         writeOrder.emplace_back(name);
     }
-};
-
-class FakePrintLayout final : public IPrintLayout {
-  public:
-    double fields[4] = {1.5, 2.5, 18.0, 12.0};
-    bool seitRatio = true;
-    double Field(PrintField f) const override { return fields[int(f)]; }
-    void SetField(PrintField f, double cm) override { fields[int(f)] = cm; }
-    bool SeitRatio() const override { return seitRatio; }
-    void SetSeitRatio(bool keep) override { seitRatio = keep; }
 };
 
 // Bytes of a double written out by hand from its IEEE 754 bit pattern.
@@ -67,13 +59,6 @@ MemoryKey FullKey() {
     };
     return key;
 }
-
-struct Targets {
-    SettingsVariables vars;
-    FakePrintLayout print;
-    WindowPosition window{1228, 0};
-    SettingsTargets Get() { return {vars, &print, window}; }
-};
 
 } // namespace
 
