@@ -87,14 +87,7 @@ class X11ShmCapture final : public IScreenCapture {
         }
         target.SetSize(width, image_->height);
         target.SetDepth(24);
-        for (int y = 0; y < image_->height; ++y) {
-            // restrict: the rows never overlap, which lets the compiler copy them
-            // several pixels at a time
-            const Pixel* __restrict src = reinterpret_cast<const Pixel*>(image_->data + y * stride);
-            Pixel* __restrict dst = target.ScanLine(y);
-            for (int x = 0; x < width; ++x)
-                dst[x] = src[x] | kOpaque;
-        }
+        CopyRowsOpaque(*image_, target, 0);
     }
 
     void ReadStraightInto(TBitmap* picture) override { straightInto_ = picture; }
@@ -142,6 +135,20 @@ class X11ShmCapture final : public IScreenCapture {
         return ok && !g_xError ? Read::Done : Read::Refused;
     }
 
+    // The image's rows into the picture's from row `top` on, the byte the
+    // server leaves 0 made opaque.
+    static void CopyRowsOpaque(const XImage& image, TBitmap& into, int top) {
+        for (int y = 0; y < image.height; ++y) {
+            // restrict: the rows never overlap, which lets the compiler copy them
+            // several pixels at a time
+            const Pixel* __restrict src =
+                reinterpret_cast<const Pixel*>(image.data + y * image.bytes_per_line);
+            Pixel* __restrict dst = into.ScanLine(top + y);
+            for (int x = 0; x < image.width; ++x)
+                dst[x] = src[x] | kOpaque;
+        }
+    }
+
     Read ReadInBands(Display* display, Window root, const TRect& r) {
         const int w = r.Width(), h = r.Height();
         const int rows = std::clamp(kBandBytes / (w * 4), 1, h);
@@ -163,13 +170,7 @@ class X11ShmCapture final : public IScreenCapture {
         for (int top = 0; ok && top < h; top += rows) {
             band_->height = std::min(rows, h - top);
             ok = XShmGetImage(display, root, band_, r.Left, r.Top + top, AllPlanes) && !g_xError;
-            for (int y = 0; ok && y < band_->height; ++y) {
-                const Pixel* __restrict src =
-                    reinterpret_cast<const Pixel*>(band_->data + y * band_->bytes_per_line);
-                Pixel* __restrict dst = into.ScanLine(top + y);
-                for (int x = 0; x < w; ++x)
-                    dst[x] = src[x] | kOpaque;
-            }
+            if (ok) CopyRowsOpaque(*band_, into, top);
         }
         band_->height = fullHeight;
         XSetErrorHandler(old);
