@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <limits>
@@ -55,8 +54,14 @@ SettingsLocation SettingsLocation::ForCurrentUser() {
 #else
     // Where QSettings puts the user's INI file of this organisation and
     // program ($XDG_CONFIG_HOME, else ~/.config), built by hand: a QSettings
-    // made only to ask would read the file, and wait for good on a FIFO.
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // made only to ask would read the file, and wait for good on a FIFO. A
+    // relative $XDG_CONFIG_HOME counts as unset, as the base-directory rules
+    // say (Qt takes it as it stands, and the settings would follow the
+    // current folder of each start).
+    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString config = QDir::isAbsolutePath(fromEnvironment)
+                               ? fromEnvironment
+                               : QDir::homePath() + QStringLiteral("/.config");
     return {QDir(config).absoluteFilePath(QStringLiteral("Velmonta/Markora.ini")),
             QSettings::IniFormat};
 #endif

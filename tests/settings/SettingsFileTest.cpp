@@ -412,10 +412,12 @@ TEST_F(SettingsFile, LockThatCannotBeTakenFailsTheCloseWithinItsLimit) {
 }
 
 // The path comes from the environment alone: a FIFO there must not hold the
-// start before the first window.
+// start before the first window. A relative $XDG_CONFIG_HOME is invalid by the
+// base-directory rules and counts as unset: it would put the settings wherever
+// the program was started from.
 struct LocationRow {
     const char* testName;
-    bool configHomeSet;
+    const char* configHome; // nullptr: unset; "=" the test's own absolute folder
 };
 
 class SettingsLocationOf : public SettingsFile,
@@ -424,13 +426,20 @@ class SettingsLocationOf : public SettingsFile,
 TEST_P(SettingsLocationOf, IsBuiltWithoutOpeningTheFile) {
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    const QString config = GetParam().configHomeSet ? dir.filePath(QStringLiteral("config"))
-                                                    : dir.filePath(QStringLiteral(".config"));
+    const QString oldCurrent = QDir::currentPath();
+    const char* configHome = GetParam().configHome;
+    const bool absolute = configHome && std::strcmp(configHome, "=") == 0;
+    const QString config =
+        absolute ? dir.filePath(QStringLiteral("config")) : dir.filePath(QStringLiteral(".config"));
     qputenv("HOME", QFile::encodeName(dir.path()));
-    if (GetParam().configHomeSet)
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    else
+    if (!configHome)
         qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", absolute ? QFile::encodeName(config) : QByteArray(configHome));
+    // Where a relative one would land: somewhere else than the home.
+    const QString elsewhere = dir.filePath(QStringLiteral("started-here"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
     const QString expected = config + QStringLiteral("/Velmonta/Markora.ini");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(expected).absolutePath()));
     MakeFifo(expected);
@@ -439,16 +448,20 @@ TEST_P(SettingsLocationOf, IsBuiltWithoutOpeningTheFile) {
         const HangLimit limit;
         where = SettingsLocation::ForCurrentUser();
     }
+    QDir::setCurrent(oldCurrent);
     qputenv("HOME", oldHome);
     if (oldConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
-    EXPECT_EQ(where.Path, expected);
+    EXPECT_EQ(where.Path.toStdString(), expected.toStdString());
     EXPECT_EQ(where.Format, QSettings::IniFormat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environment, SettingsLocationOf,
-                         ::testing::Values(LocationRow{"configHome", true},
-                                           LocationRow{"homeOnly", false}),
+                         ::testing::Values(LocationRow{"configHome", "="},
+                                           LocationRow{"homeOnly", nullptr},
+                                           LocationRow{"emptyConfigHome", ""},
+                                           LocationRow{"relativeConfigHome", "config"},
+                                           LocationRow{"dotRelativeConfigHome", "./.config"}),
                          [](const auto& info) { return std::string(info.param.testName); });
