@@ -5,6 +5,7 @@
 #include "dialogs/Info.h"
 #include "palette/ToolForm.h"
 #include "platform/DisplayCheck.h"
+#include "platform/InstanceAddress.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 
@@ -119,6 +120,15 @@ int HandToStartingInstance(const QString& lockPath) {
 }
 
 std::unique_ptr<CommandListener> ListenForCommands(const QString& lockPath, TToolForm& tool) {
+    // Told once, by the instance: a --toggle start finds the same folder by
+    // the same rules and has nobody to tell.
+    const RuntimeFolderChoice runtime = ChooseRuntimeFolder();
+    for (const std::string& refused : runtime.Refused)
+        Print(stderr, QStringLiteral("markora: not used as the runtime folder: ") +
+                          QString::fromLocal8Bit(refused.c_str()) + u'\n');
+    if (!runtime.Refused.empty() && !runtime.Folder.empty())
+        Print(stderr, QStringLiteral("markora: the lock and the --toggle socket are in ") +
+                          QString::fromLocal8Bit(runtime.Folder.c_str()) + u'\n');
     QString why;
     if (!IsPrivateFolder(QFileInfo(lockPath).absolutePath(), why)) {
         Print(stderr,

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -31,21 +34,60 @@ std::string Joined(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + '/' + name;
 }
 
-// A runtime folder as the desktop's rules want it; made when missing. A folder
-// of this user with a looser mode is closed to others rather than refused, as
-// Qt does with its runtime location.
-bool UsableRuntimeFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0700) == 0) return true;
-    if (errno != EEXIST) return false;
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
+
+std::string OctalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03o", unsigned(mode & 0777));
+    return text;
+}
+
+// A runtime folder as the desktop's rules want it: a real folder of this user
+// that nobody else may enter, made with mode 0700 when missing. An existing
+// folder keeps its mode: it may be a team's folder that was named here by
+// mistake, and closing it would lock the team out, so it is refused instead.
+// Returns why not, or nothing when the folder will do.
+std::optional<std::string> RuntimeFolderProblem(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        // Made now, so ours to put right where the umask took the owner's
+        // bits; through a descriptor opened without following a link, so
+        // that nothing but the folder just made can change.
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return "it cannot be opened (" + ErrnoText(errno) + ')';
+        struct stat st {};
+        const bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+                        ((st.st_mode & 0777) == 0700 || ::fchmod(fd, 0700) == 0);
+        ::close(fd);
+        if (!ok) return std::string("it cannot be made private");
+        return std::nullopt;
+    }
+    if (errno != EEXIST) return "it cannot be made (" + ErrnoText(errno) + ')';
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (st.st_uid != ::geteuid()) return false;
-    if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) return false;
-    return true;
+    if (::lstat(folder.c_str(), &st) != 0)
+        return "it cannot be looked at (" + ErrnoText(errno) + ')';
+    // A link could be turned to another folder once it was checked.
+    if (S_ISLNK(st.st_mode)) return std::string("it is a link");
+    if (!S_ISDIR(st.st_mode)) return std::string("it is no folder");
+    if (st.st_uid != ::geteuid()) return std::string("it belongs to another user");
+    if ((st.st_mode & 077) != 0)
+        return "it is open to other users (mode " + OctalMode(st.st_mode) + ')';
+    if ((st.st_mode & 0700) != 0700)
+        return "its owner may not write there (mode " + OctalMode(st.st_mode) + ')';
+    return std::nullopt;
+}
+
+// The base-directory rules: a relative path in one of the variables is invalid
+// and ignored, as if it were unset (a relative one would move with the
+// current folder of each process).
+std::string AbsoluteFromEnvironment(const char* name) {
+    std::string value = Environment(name);
+    return !value.empty() && value.front() == '/' ? value : std::string();
 }
 
 std::string TempFolder() {
-    std::string temp = Environment("TMPDIR");
+    std::string temp = AbsoluteFromEnvironment("TMPDIR");
     if (temp.empty()) temp = "/tmp";
     char resolved[PATH_MAX];
     if (::realpath(temp.c_str(), resolved)) return resolved;
@@ -54,7 +96,21 @@ std::string TempFolder() {
 
 std::string UserName() {
     const passwd* user = ::getpwuid(::geteuid());
-    return user && user->pw_name ? user->pw_name : "";
+    // A user without an entry still gets a name of their own.
+    return user && user->pw_name && *user->pw_name ? user->pw_name : std::to_string(::geteuid());
+}
+
+// As a file name: a host name holds no '/', but the kernel takes any bytes.
+std::string HostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return "localhost";
+    std::string host = name;
+    for (char& c : host) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (!safe) c = '_';
+    }
+    return host.empty() || host == "." || host == ".." ? std::string("localhost") : host;
 }
 
 std::string HomeFolder() {
@@ -72,11 +128,51 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
 
 } // namespace
 
-std::string RuntimeFolder() {
+RuntimeFolderChoice ChooseRuntimeFolder() {
+    // A folder that will not do is passed over for the next one rather than
+    // used without a socket: the user keeps a --toggle that works, and the
+    // instance tells what it passed over. A --toggle start finds the same
+    // folder, since it tries the same ones in the same order.
+    RuntimeFolderChoice choice;
+    const auto usable = [&choice](const std::string& folder, const std::string& label) {
+        const std::optional<std::string> problem = RuntimeFolderProblem(folder);
+        if (!problem) {
+            choice.Folder = folder;
+            return true;
+        }
+        choice.Refused.push_back(label + ": " + *problem);
+        return false;
+    };
     const std::string fromEnvironment = Environment("XDG_RUNTIME_DIR");
-    if (!fromEnvironment.empty() && UsableRuntimeFolder(fromEnvironment)) return fromEnvironment;
-    const std::string fallback = TempFolder() + "/runtime-" + UserName();
-    return UsableRuntimeFolder(fallback) ? fallback : std::string();
+    if (!fromEnvironment.empty() && fromEnvironment.front() != '/')
+        choice.Refused.push_back("XDG_RUNTIME_DIR=" + fromEnvironment + ": it is no absolute path");
+    else if (!fromEnvironment.empty() &&
+             usable(fromEnvironment, "XDG_RUNTIME_DIR=" + fromEnvironment))
+        return choice;
+    // The common fallback where no login manager made a runtime folder; in a
+    // shared temporary folder anyone may take its name first.
+    const std::string temporary = TempFolder() + "/runtime-" + UserName();
+    if (usable(temporary, temporary)) return choice;
+    // Then a folder nobody else can take from the user: under the user's own
+    // cache, which the base-directory rules let a program make with mode 0700.
+    // Named after the host, since a home shared over the network is shared
+    // with other machines, whose lock on a display of the same number must not
+    // look like an instance here, nor can a socket reach them.
+    std::string cache = AbsoluteFromEnvironment("XDG_CACHE_HOME");
+    if (cache.empty()) {
+        const std::string home = AbsoluteFromEnvironment("HOME");
+        if (home.empty()) return choice;
+        cache = WithoutTrailingSlashes(home) + "/.cache";
+    }
+    cache = WithoutTrailingSlashes(cache);
+    (void)::mkdir(cache.c_str(), 0700); // an existing one stays as it is
+    const std::string own = cache + "/markora-runtime-" + HostName();
+    usable(own, own);
+    return choice;
+}
+
+std::string RuntimeFolder() {
+    return ChooseRuntimeFolder().Folder;
 }
 
 std::string CanonicalDisplayName(const std::string& display) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Where the running instance's lock and command socket live, and the client end
 // of that socket, in plain C++: a `markora --toggle` start uses these before the
@@ -12,10 +13,20 @@ namespace markora {
 // The name of the program's one instance lock.
 inline constexpr char kInstanceLockName[] = "NoMultiMutex";
 
-// The user's private runtime folder: $XDG_RUNTIME_DIR, else
-// <$TMPDIR or /tmp>/runtime-<user>, each only if it is a folder (made with mode
-// 0700 when missing), no link, owned by this user, its mode put right to 0700;
-// empty where neither is.
+// The user's private runtime folder, the first of $XDG_RUNTIME_DIR,
+// <$TMPDIR or /tmp>/runtime-<user> and <$XDG_CACHE_HOME or ~/.cache>/
+// markora-runtime-<host> that is a folder (made with mode 0700 when missing),
+// no link, owned by this user and of mode 0700; empty where none is. A folder
+// this call did not make keeps its mode whatever it is: one that is not
+// private is passed over, never closed. Relative paths in the variables count
+// as unset.
+struct RuntimeFolderChoice {
+    std::string Folder;
+    // Each folder passed over and why ("/tmp/runtime-ann belongs to another
+    // user"), in the order they were tried.
+    std::vector<std::string> Refused;
+};
+RuntimeFolderChoice ChooseRuntimeFolder();
 std::string RuntimeFolder();
 
 // One spelling for every way of naming the same X display: ":0", ":0.0",

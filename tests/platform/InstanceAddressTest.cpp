@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace markora;
 
@@ -20,15 +21,35 @@ namespace {
 
 // The runtime folder decides where the running instance listens and where a
 // --toggle start looks for it; a folder other users could reach would let them
-// plant a socket or read the lock. Each case runs as an ordinary user: "nobody"
-// when the tests run as root, since root owns and may enter everything.
+// plant a socket or read the lock, and one they can take first must not leave
+// the user without --toggle. Each case runs as an ordinary user: "nobody" when
+// the tests run as root, since root owns and may enter everything; root is
+// then the neighbour who plants things.
+enum class Expect { Environment, Temporary, HomeCache, XdgCache, None };
+
+// The paths of one case, the same for the neighbour and the user.
+struct Sandbox {
+    std::string root;
+    std::string tmp;       // $TMPDIR: shared and sticky, as /tmp is
+    std::string home;      // $HOME, the user's own
+    std::string temporary; // the fallback in $TMPDIR
+    std::string homeCache; // the folder of the user's own under ~/.cache
+    std::string xdgCache;  // $XDG_CACHE_HOME, where a row sets it
+};
+
 struct RuntimeCase {
     const char* name;
-    // Lays out the sandbox (as the user) and returns $XDG_RUNTIME_DIR, or
-    // nothing to leave it unset.
-    std::function<std::optional<std::string>(const std::string& sandbox)> arrange;
-    bool fromEnvironment; // else the fallback under $TMPDIR
-    bool fallbackUsable = true;
+    // As the user: lays out the sandbox and sets the variables; $TMPDIR and
+    // $HOME are set, $XDG_RUNTIME_DIR and $XDG_CACHE_HOME unset before.
+    std::function<void(const Sandbox&)> arrange;
+    Expect expect;
+    // What the user is told about the folders passed over; nullptr: nothing.
+    const char* told = nullptr;
+    // A folder there before that must keep its mode, relative to the sandbox.
+    const char* untouched = nullptr;
+    // As the neighbour (root), before the user's turn; a row that has one
+    // runs only as root, since nobody else can make another user's files.
+    std::function<void(const Sandbox&)> neighbour = nullptr;
 };
 
 bool BecomeOrdinaryUser() {
@@ -37,6 +58,11 @@ bool BecomeOrdinaryUser() {
     const uid_t uid = nobody ? nobody->pw_uid : 65534;
     const gid_t gid = nobody ? nobody->pw_gid : 65534;
     return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
+
+std::string OrdinaryUserName() {
+    const passwd* user = geteuid() == 0 ? getpwnam("nobody") : getpwuid(geteuid());
+    return user ? user->pw_name : "nobody";
 }
 
 std::string Mode(const std::string& path) {
@@ -48,41 +74,47 @@ std::string Mode(const std::string& path) {
     return text;
 }
 
-// What the child saw: the folder chosen, the folder expected, and the mode of
-// the chosen one; nothing when the child failed.
+// What the child saw, one line each.
 struct Seen {
-    std::string chosen, expected, mode;
+    std::string chosen, expected, mode, untouchedBefore, untouchedAfter, told;
 };
 
-std::optional<Seen> RunCase(const RuntimeCase& c, const std::string& sandbox) {
+std::optional<Seen> RunCase(const RuntimeCase& c, const Sandbox& box) {
     const std::optional<std::string> text = markora::testing::RunInChild([&] {
         if (!BecomeOrdinaryUser()) _exit(3);
-        const std::string tmp = sandbox + "/tmp";
-        if (mkdir(tmp.c_str(), 0700) != 0) _exit(4);
-        setenv("TMPDIR", tmp.c_str(), 1);
-        const std::optional<std::string> xdg = c.arrange(sandbox);
-        if (xdg)
-            setenv("XDG_RUNTIME_DIR", xdg->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-        char real[PATH_MAX];
-        if (!realpath(tmp.c_str(), real)) _exit(5);
-        const std::string fallback = std::string(real) + "/runtime-" + getpwuid(geteuid())->pw_name;
-        // A file where the fallback belongs: no runtime folder at all.
-        if (!c.fallbackUsable)
-            if (FILE* f = fopen(fallback.c_str(), "w")) fclose(f);
-        const std::string expected =
-            c.fromEnvironment ? *xdg : (c.fallbackUsable ? fallback : std::string());
-        const std::string chosen = RuntimeFolder();
-        return chosen + '\n' + expected + '\n' + Mode(chosen) + '\n';
+        if (mkdir(box.home.c_str(), 0700) != 0) _exit(4);
+        setenv("TMPDIR", box.tmp.c_str(), 1);
+        setenv("HOME", box.home.c_str(), 1);
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_CACHE_HOME");
+        c.arrange(box);
+        const std::string untouched = c.untouched ? box.root + '/' + c.untouched : "";
+        const std::string before = c.untouched ? Mode(untouched) : "";
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const std::string expected = c.expect == Expect::Environment ? std::string(runtime)
+                                     : c.expect == Expect::Temporary ? box.temporary
+                                     : c.expect == Expect::HomeCache ? box.homeCache
+                                     : c.expect == Expect::XdgCache  ? box.xdgCache
+                                                                     : std::string();
+        const RuntimeFolderChoice choice = ChooseRuntimeFolder();
+        std::string told;
+        for (const std::string& line : choice.Refused)
+            told += line + " | ";
+        return choice.Folder + '\n' + expected + '\n' + Mode(choice.Folder) + '\n' + before + '\n' +
+               (c.untouched ? Mode(untouched) : "") + '\n' + told + '\n';
     });
     if (!text) return std::nullopt;
-    Seen seen;
-    const std::size_t a = text->find('\n'), b = text->find('\n', a + 1);
-    seen.chosen = text->substr(0, a);
-    seen.expected = text->substr(a + 1, b - a - 1);
-    seen.mode = text->substr(b + 1, text->size() - b - 2);
-    return seen;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text->find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text->substr(at, end - at));
+    if (lines.size() != 6) return std::nullopt;
+    return Seen{lines[0], lines[1], lines[2], lines[3], lines[4], lines[5]};
+}
+
+std::string HostName() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
 }
 
 class RuntimeFolders : public ::testing::TestWithParam<RuntimeCase> {
@@ -90,70 +122,156 @@ class RuntimeFolders : public ::testing::TestWithParam<RuntimeCase> {
     void SetUp() override {
         char pattern[] = "/tmp/markora-runtime.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        sandbox_ = pattern;
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(pattern, real), nullptr);
+        box_.root = real;
         // Open to the ordinary user the case runs as, who makes everything in it.
-        ASSERT_EQ(chmod(sandbox_.c_str(), 0777), 0);
-        // Root's own private folder, exactly as a runtime folder should be but
-        // for its owner; only root can make it for another user.
-        if (geteuid() == 0) {
-            ASSERT_EQ(mkdir((sandbox_ + "/root").c_str(), 0700), 0);
-        }
+        ASSERT_EQ(chmod(box_.root.c_str(), 0777), 0);
+        box_.tmp = box_.root + "/tmp";
+        ASSERT_EQ(mkdir(box_.tmp.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(box_.tmp.c_str(), 01777), 0);
+        box_.home = box_.root + "/home";
+        box_.temporary = box_.tmp + "/runtime-" + OrdinaryUserName();
+        box_.homeCache = box_.home + "/.cache/markora-runtime-" + HostName();
+        box_.xdgCache = box_.root + "/cache/markora-runtime-" + HostName();
     }
-    void TearDown() override { (void)!system(("rm -rf '" + sandbox_ + "'").c_str()); }
-    std::string sandbox_;
+    void TearDown() override { (void)!system(("rm -rf '" + box_.root + "'").c_str()); }
+    Sandbox box_;
 };
 
 TEST_P(RuntimeFolders, OnlyAPrivateFolderOfThisUser) {
-    const std::optional<Seen> seen = RunCase(GetParam(), sandbox_);
+    const RuntimeCase& c = GetParam();
+    if (c.neighbour) {
+        if (geteuid() != 0) GTEST_SKIP() << "only root can plant another user's folder";
+        c.neighbour(box_);
+    }
+    const std::optional<Seen> seen = RunCase(c, box_);
     ASSERT_TRUE(seen.has_value()) << "the case's child failed";
     EXPECT_EQ(seen->chosen, seen->expected);
     if (!seen->expected.empty()) {
         EXPECT_EQ(seen->mode, "700") << "the folder is open to others";
     }
+    if (c.untouched) {
+        EXPECT_EQ(seen->untouchedAfter, seen->untouchedBefore)
+            << c.untouched << ": the mode of a folder the program did not make changed";
+    }
+    if (c.told) {
+        EXPECT_NE(seen->told.find(c.told), std::string::npos) << seen->told;
+    } else {
+        EXPECT_EQ(seen->told, "");
+    }
 }
 
-std::optional<std::string> Folder(const std::string& path, mode_t mode) {
-    if (mkdir(path.c_str(), 0700) != 0 || chmod(path.c_str(), mode) != 0) return "mkdir failed";
-    return path;
+void Folder(const std::string& path, mode_t mode) {
+    if (mkdir(path.c_str(), 0700) != 0 || chmod(path.c_str(), mode) != 0) _exit(6);
+}
+void File(const std::string& path) {
+    if (FILE* f = fopen(path.c_str(), "w"))
+        fclose(f);
+    else
+        _exit(7);
+}
+void Runtime(const std::string& path) {
+    setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RuntimeFolders,
     ::testing::Values(
-        RuntimeCase{"privateFolder", [](const std::string& s) { return Folder(s + "/run", 0700); },
-                    true},
-        // closed rather than refused, as the desktop's rules ask
-        RuntimeCase{"openFolderIsClosed",
-                    [](const std::string& s) { return Folder(s + "/run", 0755); }, true},
-        RuntimeCase{"missingFolderIsMade",
-                    [](const std::string& s) { return std::optional(s + "/run"); }, true},
-        RuntimeCase{"unset", [](const std::string&) { return std::optional<std::string>(); },
-                    false},
-        RuntimeCase{"empty", [](const std::string&) { return std::optional<std::string>(""); },
-                    false},
-        RuntimeCase{"aFile",
-                    [](const std::string& s) {
-                        const std::string path = s + "/run";
-                        if (FILE* f = fopen(path.c_str(), "w")) fclose(f);
-                        return std::optional(path);
+        RuntimeCase{"privateFolder",
+                    [](const Sandbox& s) {
+                        Folder(s.root + "/run", 0700);
+                        Runtime(s.root + "/run");
                     },
-                    false},
+                    Expect::Environment},
+        RuntimeCase{"missingFolderIsMade", [](const Sandbox& s) { Runtime(s.root + "/run"); },
+                    Expect::Environment},
+        // A folder made with mode 0700 comes out narrower under this umask;
+        // having made it, the program puts it right.
+        RuntimeCase{"missingFolderIsMadeDespiteTheUmask",
+                    [](const Sandbox& s) {
+                        umask(0277);
+                        Runtime(s.root + "/run");
+                    },
+                    Expect::Environment},
+        // A team's folder named by mistake: closing it would lock the team out.
+        RuntimeCase{"openFolderIsLeftAsItIs",
+                    [](const Sandbox& s) {
+                        Folder(s.root + "/run", 0770);
+                        Runtime(s.root + "/run");
+                    },
+                    Expect::Temporary, "open to other users (mode 770)", "run"},
+        RuntimeCase{"folderClosedToItsOwner",
+                    [](const Sandbox& s) {
+                        Folder(s.root + "/run", 0500);
+                        Runtime(s.root + "/run");
+                    },
+                    Expect::Temporary, "may not write there (mode 500)", "run"},
+        RuntimeCase{"unset", [](const Sandbox&) {}, Expect::Temporary},
+        RuntimeCase{"empty", [](const Sandbox&) { Runtime(""); }, Expect::Temporary},
+        // invalid by the base-directory rules, and it would follow the
+        // current folder of each start
+        RuntimeCase{"relativePath",
+                    [](const Sandbox& s) {
+                        if (chdir(s.root.c_str()) != 0) _exit(8);
+                        Folder(s.root + "/run", 0700);
+                        Runtime("run");
+                    },
+                    Expect::Temporary, "no absolute path"},
+        RuntimeCase{"aFile",
+                    [](const Sandbox& s) {
+                        File(s.root + "/run");
+                        Runtime(s.root + "/run");
+                    },
+                    Expect::Temporary, "no folder"},
         // a link can be turned to another folder once it was checked
         RuntimeCase{"linkToAPrivateFolder",
-                    [](const std::string& s) {
-                        Folder(s + "/real", 0700);
-                        (void)!symlink((s + "/real").c_str(), (s + "/run").c_str());
-                        return std::optional(s + "/run");
+                    [](const Sandbox& s) {
+                        Folder(s.root + "/real", 0700);
+                        (void)!symlink((s.root + "/real").c_str(), (s.root + "/run").c_str());
+                        Runtime(s.root + "/run");
                     },
-                    false},
-        RuntimeCase{"anotherUsersFolder",
-                    [](const std::string& s) {
-                        const std::string root = s + "/root";
-                        return std::optional(access(root.c_str(), F_OK) == 0 ? root : "/");
+                    Expect::Temporary, "a link"},
+        RuntimeCase{"anotherUsersFolder", [](const Sandbox&) { Runtime("/"); }, Expect::Temporary,
+                    "belongs to another user"},
+        RuntimeCase{"anotherUsersOpenFolder", [](const Sandbox& s) { Runtime(s.root + "/team"); },
+                    Expect::Temporary, "belongs to another user", "team",
+                    [](const Sandbox& s) { Folder(s.root + "/team", 0777); }},
+        // The neighbour took the fallback's name first.
+        RuntimeCase{"fallbackPlantedByANeighbour", [](const Sandbox&) {}, Expect::HomeCache,
+                    "belongs to another user", "tmp/runtime-nobody",
+                    [](const Sandbox& s) { Folder(s.temporary, 0777); }},
+        RuntimeCase{"fallbackOfTheUserOpen", [](const Sandbox& s) { Folder(s.temporary, 0755); },
+                    Expect::HomeCache, "open to other users (mode 755)"},
+        RuntimeCase{"fallbackALink",
+                    [](const Sandbox& s) {
+                        Folder(s.root + "/real", 0700);
+                        (void)!symlink((s.root + "/real").c_str(), s.temporary.c_str());
                     },
-                    false},
-        RuntimeCase{"fallbackTakenByAFile",
-                    [](const std::string&) { return std::optional<std::string>(); }, false, false}),
+                    Expect::HomeCache, "a link"},
+        RuntimeCase{"fallbackTakenByAFile", [](const Sandbox& s) { File(s.temporary); },
+                    Expect::HomeCache, "no folder"},
+        RuntimeCase{"cacheFromTheEnvironment",
+                    [](const Sandbox& s) {
+                        File(s.temporary);
+                        setenv("XDG_CACHE_HOME", (s.root + "/cache").c_str(), 1);
+                    },
+                    Expect::XdgCache, "no folder"},
+        RuntimeCase{"relativeCacheFromTheEnvironment",
+                    [](const Sandbox& s) {
+                        File(s.temporary);
+                        if (chdir(s.root.c_str()) != 0) _exit(8);
+                        setenv("XDG_CACHE_HOME", "cache", 1);
+                    },
+                    Expect::HomeCache, "no folder"},
+        // Nothing left: the caller falls back to the home folder.
+        RuntimeCase{"everyFolderTaken",
+                    [](const Sandbox& s) {
+                        File(s.temporary);
+                        Folder(s.home + "/.cache", 0700);
+                        File(s.homeCache);
+                    },
+                    Expect::None, "no folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
