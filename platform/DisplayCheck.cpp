@@ -72,8 +72,10 @@ bool WaylandReachable(const QString& waylandDisplay) {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) return true;
     QString path = waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
     if (!QDir::isAbsolutePath(path)) {
+        // libwayland refuses a relative runtime folder ("XDG_RUNTIME_DIR is
+        // invalid"), so a socket found through one would not be reached.
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (runtime.isEmpty()) return false;
+        if (!QDir::isAbsolutePath(runtime)) return false;
         path = QDir(runtime).filePath(path);
     }
     const QByteArray native = QFile::encodeName(path);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace markora;
 
@@ -79,5 +85,57 @@ TEST(ProbeDisplays, FindsNothingWhereNothingIs) {
     EXPECT_FALSE(s.XReachable);
     EXPECT_FALSE(s.WaylandReachable);
 }
+
+// A Wayland socket as libwayland finds it: WAYLAND_DISPLAY as a path of its
+// own, or a name in the runtime folder, which must be an absolute path.
+struct WaylandCase {
+    const char* name;
+    bool runtimeSet, runtimeRelative;
+    bool displayAbsolute;
+    bool reachable;
+};
+
+class WaylandSockets : public ::testing::TestWithParam<WaylandCase> {};
+
+TEST_P(WaylandSockets, FoundWhereLibwaylandLooks) {
+    const WaylandCase& c = GetParam();
+    char pattern[] = "/tmp/markora-wayland.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string socketPath = folder + "/wayland-test";
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(fd, 1), 0);
+    char current[PATH_MAX];
+    ASSERT_NE(getcwd(current, sizeof current), nullptr);
+    // From the folder's parent, the relative name reaches the same socket.
+    ASSERT_EQ(chdir("/tmp"), 0);
+    setenv("DISPLAY", ":999", 1);
+    unsetenv("WAYLAND_SOCKET");
+    if (c.runtimeSet)
+        setenv("XDG_RUNTIME_DIR", c.runtimeRelative ? folder.substr(5).c_str() : folder.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    setenv("WAYLAND_DISPLAY", c.displayAbsolute ? socketPath.c_str() : "wayland-test", 1);
+    const DisplaySituation s = ProbeDisplays();
+    EXPECT_EQ(s.WaylandReachable, c.reachable);
+    EXPECT_EQ(chdir(current), 0);
+    close(fd);
+    unlink(socketPath.c_str());
+    rmdir(folder.c_str());
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaylandSockets,
+    ::testing::Values(WaylandCase{"nameInTheRuntimeFolder", true, false, false, true},
+                      WaylandCase{"nameInARelativeRuntimeFolder", true, true, false, false},
+                      WaylandCase{"nameWithoutRuntimeFolder", false, false, false, false},
+                      WaylandCase{"absolutePath", false, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
