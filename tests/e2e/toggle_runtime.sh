@@ -13,8 +13,9 @@ ME=$(id -un)
 start_x
 set_background
 
-# Each case: NAME, then what it lays out (a function of its own folder $C, which
-# sets the variables) and the folder whose mode must stay as it was.
+# Each case is a function: it lays out its own folder $C, sets the variables,
+# and names the folder that must stay as it was (KEPT, owned by KEPT_OWNER) and
+# what the instance must say about it (TOLD).
 neighbour_took_the_fallback() {
     export TMPDIR=$C/shared
     # a shared temporary folder as /tmp is, which the neighbour can reach
