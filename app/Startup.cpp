@@ -100,6 +100,14 @@ StartPlan PlanStart(int argc, char** argv) {
 }
 
 int HandToStartingInstance(const QString& lockPath) {
+    // An instance whose lock sits in a folder others may enter never listens
+    // (ListenForCommands): waiting for it would only delay the same message.
+    QString why;
+    if (!IsPrivateFolder(QFileInfo(lockPath).absolutePath(), why)) {
+        Print(stderr, QStringLiteral("markora: a Markora runs but takes no commands: ") + why +
+                          QStringLiteral(".\n"));
+        return 1;
+    }
     // An instance takes the lock before it builds its windows and listens
     // after; a key pressed twice quickly lands in between.
     const QString socket = ChannelPathFor(lockPath);

@@ -2,7 +2,8 @@
 # `markora --toggle` where the runtime folder will not do: a neighbour took the
 # fallback's name first (XDG_RUNTIME_DIR unset), or XDG_RUNTIME_DIR names a
 # team's folder open to its group. Each time the instance passes the folder over
-# with a note, leaves its mode as it was, and --toggle still reaches it at once.
+# with a note, leaves its mode as it was, and --toggle still reaches it at once;
+# where no private folder is left at all, --toggle says so at once.
 # The neighbour is "nobody"; the program runs as the test's user.
 source "$(dirname "$0")/lib.sh"
 
@@ -35,6 +36,17 @@ team_folder_as_runtime_folder() {
     TOLD="XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR: it is open to other users (mode 770)"
 }
 
+# And where nothing private is left the lock falls back to the home folder,
+# where the instance cannot listen: --toggle must say so at once, not after
+# waiting out the instance's start.
+no_private_folder_left() {
+    neighbour_took_the_fallback
+    mkdir -m 700 "$HOME/.cache"
+    : >"$HOME/.cache/markora-runtime-$(hostname)"
+    chmod 755 "$HOME"
+    TOGGLE=refused
+}
+
 # toggle WHAT: as a key binding runs it; the 10 s wait of an instance that
 # listens nowhere must not come, so the bound is well below it.
 toggle() {
@@ -44,12 +56,13 @@ toggle() {
     [ ! -s "$C/toggle.out" ] || fail "$case: --toggle printed ($1): $(cat "$C/toggle.out")"
 }
 
-for case in neighbour_took_the_fallback team_folder_as_runtime_folder; do
+for case in neighbour_took_the_fallback team_folder_as_runtime_folder no_private_folder_left; do
     note "$case"
     C=$WORK/$case
     mkdir "$C"
     export HOME=$C/home XDG_CONFIG_HOME=$C/home/.config
     mkdir -p "$HOME"
+    TOGGLE=works
     "$case"
     mode_before=$(stat -c %a "$KEPT")
     "$MARKORA" >"$C/markora.log" 2>&1 &
@@ -57,10 +70,21 @@ for case in neighbour_took_the_fallback team_folder_as_runtime_folder; do
     PIDS+=($MARKORA_PID)
     disown
     wait_for "$case: tool window" tool_window_id
-    toggle "freeze"
-    wait_for "$case: drawing surface" surface_id
-    toggle "back to the live screen"
-    wait_for "$case: surface to close" no_surface
+    if [ "$TOGGLE" = works ]; then
+        toggle "freeze"
+        wait_for "$case: drawing surface" surface_id
+        toggle "back to the live screen"
+        wait_for "$case: surface to close" no_surface
+    else
+        rc=0
+        timeout 8 "$MARKORA" --toggle >"$C/toggle.out" 2>&1 || rc=$?
+        [ "$rc" = 1 ] || fail "$case: --toggle exited $rc, not 1: $(cat "$C/toggle.out")"
+        grep -qF "markora: a Markora runs but takes no commands: $HOME is open to other users (mode 755)." \
+            "$C/toggle.out" || fail "$case: --toggle did not say why: $(cat "$C/toggle.out")"
+        grep -qF "markora: --toggle will not reach this instance: $HOME is open" "$C/markora.log" ||
+            fail "$case: the instance did not say it cannot listen: $(cat "$C/markora.log")"
+        no_surface || fail "$case: the refused --toggle froze the screen"
+    fi
     [ "$(stat -c %a "$KEPT")" = "$mode_before" ] ||
         fail "$case: $KEPT changed its mode from $mode_before to $(stat -c %a "$KEPT")"
     [ "$(stat -c %U "$KEPT")" = "$KEPT_OWNER" ] || fail "$case: $KEPT changed its owner"
