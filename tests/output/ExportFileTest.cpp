@@ -359,6 +359,52 @@ TEST_F(Folder, ReplacedFileKeepsItsOwner) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Saves of root, whom access() lets write any file: a read-only mark still
+// decides. Root's own file needs the owner's write bit, another user's file
+// some write bit; a file that may be written keeps its owner and mode.
+struct RootSaveCase {
+    const char* Name;
+    bool RootsFile; // else the file is nobody's
+    mode_t FileMode;
+    bool Saved;
+};
+
+class RootSave : public Folder, public ::testing::WithParamInterface<RootSaveCase> {};
+
+TEST_P(RootSave, ReadOnlyMarkDecides) {
+    const RootSaveCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "the rule is root's";
+    const User owner = c.RootsFile ? User{0, 0} : Saver();
+    const fs::path target = dir_ / "Shot.png";
+    WriteText(target, "old");
+    ASSERT_EQ(chown(target.c_str(), owner.Uid, owner.Gid), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.FileMode), 0);
+    std::string text;
+    try {
+        WritePictureFile(picture_.View(), target.string());
+    } catch (const ExportError& e) {
+        text = e.what();
+    }
+    EXPECT_EQ(text, c.Saved ? "" : CreateError(target));
+    EXPECT_EQ(ReadAll(target).substr(0, 4), c.Saved ? "\x89PNG" : "old");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner.Uid);
+    EXPECT_EQ(st.st_mode & 07777, c.FileMode);
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"Shot.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RootSave,
+    ::testing::Values(RootSaveCase{"ownReadOnlyFileRefused", true, 0444, false},
+                      // group and others may write it; its owner marked it read-only
+                      RootSaveCase{"ownFileWithoutOwnersWriteBitRefused", true, 0466, false},
+                      RootSaveCase{"othersReadOnlyFileRefused", false, 0444, false},
+                      RootSaveCase{"othersFileWritableByItsGroupSaved", false, 0460, true}),
+    [](const ::testing::TestParamInfo<RootSaveCase>& info) {
+        return std::string(info.param.Name);
+    });
+
 // Saves of an ordinary user, whose folder and file permissions hold (root's do
 // not): run as "nobody" when the tests run as root, in a folder of that user.
 struct UserSaveCase {
@@ -450,6 +496,7 @@ struct FullDiskCase {
     mode_t FolderMode;
     bool FillUp;       // leave less room than the new file needs
     const char* Error; // "create" or "write"
+    const char* FileSystem = "tmpfs";
 };
 
 class FullDisk : public Folder, public ::testing::WithParamInterface<FullDiskCase> {
@@ -469,11 +516,10 @@ TEST_P(FullDisk, OldFileStaysByteForByte) {
     disk_ = dir_ / "disk";
     fs::create_directory(disk_);
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-    const std::string options = std::string(c.MountOptions) +
-                                ",mode=0755,uid=" + std::to_string(user.Uid) +
-                                ",gid=" + std::to_string(user.Gid);
-    ASSERT_EQ(mount("tmpfs", disk_.c_str(), "tmpfs", 0, options.c_str()), 0);
+    ASSERT_EQ(mount(c.FileSystem, disk_.c_str(), c.FileSystem, 0, c.MountOptions), 0);
     mounted_ = true;
+    ASSERT_EQ(chown(disk_.c_str(), user.Uid, user.Gid), 0);
+    ASSERT_EQ(chmod(disk_.c_str(), 0755), 0);
 
     const fs::path target = disk_ / "Shot.png";
     const std::string old = OldContent(8 * 1024);
@@ -512,7 +558,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"inPlaceInReadOnlyFolder", "size=512k", 0555, true, "write"},
                       // The root folder and the old file take both inodes: the new
                       // file cannot be made, and that is no reason to write in place.
-                      FullDiskCase{"noFreeInodes", "size=1m,nr_inodes=2", 0755, false, "create"}),
+                      FullDiskCase{"noFreeInodes", "size=1m,nr_inodes=2", 0755, false, "create"},
+                      // ramfs cannot reserve space (fallocate gives EOPNOTSUPP), so
+                      // nothing tells that a rewrite in place would fit: refused.
+                      FullDiskCase{"inPlaceWhereNoRoomCanBeReserved", "", 0555, false, "create",
+                                   "ramfs"}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) {
         return std::string(info.param.Name);
     });
