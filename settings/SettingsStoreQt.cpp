@@ -113,7 +113,10 @@ SettingsLocation SettingsLocation::ForCurrentUser() {
 }
 
 QtSettingsKey::QtSettingsKey(const SettingsLocation& where) : path_(where.Path) {
-    if (kKeyIsFile && StateOf(path_) == PathState::NoFile) return;
+    if (kKeyIsFile) {
+        const PathState state = StateOf(path_);
+        if (state == PathState::NoFile || state == PathState::RefusedLink) return;
+    }
     settings_ = std::make_unique<QSettings>(where.Path, where.Format);
     openStatus_ = settings_->status();
     // Values always go at the top of the file (section [General]).

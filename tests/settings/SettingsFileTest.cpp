@@ -335,8 +335,10 @@ void MakeShared(const QString& folder) {
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 01777), 0);
 }
 
+// The user's file a neighbour's link leads to. It holds a value of the file's
+// form, so that reading through the link would show as a value taken.
 void WriteNotes(const QString& path) {
-    WriteFile(path, "the user's own notes\n");
+    WriteFile(path, "the user's own notes\nFarbMode=2\n");
 }
 
 } // namespace
