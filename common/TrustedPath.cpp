@@ -74,10 +74,14 @@ void TrustedPath::Walk(const std::string& name) {
         folderName_ = "/";
         return folder_ >= 0;
     };
-    // O_NOFOLLOW: a folder swapped for a link since it was looked at is not entered.
+    // O_NOFOLLOW: a folder swapped for a link since it was looked at is not
+    // entered. Opened for reading where it may be read: unlike O_PATH, that
+    // mounts a folder that is mounted on demand (autofs) before it is entered.
+    // A folder the user may pass through but not read is held with O_PATH.
     const auto enter = [this](const std::string& part) {
-        const int next =
-            openat(folder_, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next = openat(folder_, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == EACCES)
+            next = openat(folder_, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) return false;
         close(folder_);
         folder_ = next;

@@ -37,7 +37,7 @@ class TrustedPath {
 
     PathFault Fault() const { return fault_; }
     int Error() const { return error_; } // errno of an Unreachable path
-    // An O_PATH descriptor of the folder; -1 on a fault.
+    // A descriptor of the folder (O_PATH where it may not be read); -1 on a fault.
     int Folder() const { return folder_; }
     // The folder's absolute name without links, ending in '/'.
     const std::string& FolderName() const { return folderName_; }

@@ -471,6 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UserSave,
     ::testing::Values(
         UserSaveCase{"privateFileKeepsItsMode", 0755, 0640, 0, true, ""},
+        // A folder the user may pass through and write but not list.
+        UserSaveCase{"folderThatCannotBeListed", 0311, 0640, 0, true, ""},
         // Where no new file can be made beside it, the file is written in place.
         UserSaveCase{"readOnlyFolderWritableFile", 0555, 0644, 0, true, ""},
         UserSaveCase{"readOnlyFolderPrivateFile", 0555, 0600, 0, true, ""},
