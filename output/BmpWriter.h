@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/ByteSink.h"
 #include "common/PixelView.h"
-#include "output/ByteSink.h"
 
 namespace markora {
 

@@ -1,7 +1,7 @@
 # Picture files and the clipboard.
-# markora_encoders: PNG, JPEG and BMP writers over a byte sink, and the file that
-#   replaces its target only when complete. No Qt, so its tests and fuzzing run
-#   without a display.
+# markora_encoders: PNG, JPEG and BMP writers over a byte sink, and the picture
+#   file, written through the replacing file of common/. No Qt, so its tests and
+#   fuzzing run without a display.
 # markora_export: the save and clipboard commands of the tool window, with the
 #   dialog, messages, wait cursor and clipboard behind small interfaces
 #   (ExportPorts.h); the Qt implementations are in platform/.
@@ -10,7 +10,6 @@ add_library(markora_encoders STATIC
   PngWriter.cpp
   JpegWriter.cpp
   BmpWriter.cpp
-  ReplacingFile.cpp
   PictureFile.cpp
 )
 target_include_directories(markora_encoders PUBLIC ${PROJECT_SOURCE_DIR})

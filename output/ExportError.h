@@ -1,16 +1,12 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "common/FileError.h"
 
 namespace markora {
 
-// A failure of saving or copying the picture. The text is what the user reads in
-// the error display, in German like the platform's own error texts, without the
-// final full stop, which the display adds.
-class ExportError : public std::runtime_error {
-  public:
-    explicit ExportError(const std::string& text) : std::runtime_error(text) {}
-};
+// A failure of saving or copying the picture. The file the picture is saved to
+// fails with the same error as any file, so the save shows one kind of message
+// whichever step failed.
+using ExportError = FileError;
 
 } // namespace markora

@@ -1,10 +1,10 @@
 #include "output/PictureFile.h"
 
+#include "common/ReplacingFile.h"
 #include "output/BmpWriter.h"
 #include "output/ExportError.h"
 #include "output/JpegWriter.h"
 #include "output/PngWriter.h"
-#include "output/ReplacingFile.h"
 
 namespace markora {
 

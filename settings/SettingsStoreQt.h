@@ -35,7 +35,10 @@ inline constexpr int kSettingsLockTimeoutMs = 3000;
 //
 // Something other than a file at the path (a FIFO, a folder, a socket, also
 // behind a link) is never handed to QSettings, whose reading would wait on a
-// FIFO for good: the key then reads as empty and cannot be written.
+// FIFO for good, and neither is a path through a link that someone else planted
+// in a shared sticky folder: the key then reads as empty and cannot be written.
+// The file is written as a saved picture is (see ReplacingFile), never by
+// QSettings itself.
 class QtSettingsKey final : public ISettingsKey {
   public:
     explicit QtSettingsKey(const SettingsLocation& where);
@@ -56,13 +59,18 @@ class QtSettingsKey final : public ISettingsKey {
     // saying why where the path alone does not.
     bool Commit();
     QString Problem() const { return problem_; }
+    // Commit then writes only the values handed in, dropping the rest of the file.
+    void WriteAfresh() { afresh_ = true; }
 
   private:
+    bool WriteFile();
+
     QString path_;
     std::unique_ptr<QSettings> settings_; // null where no file can be
     QSettings::Status openStatus_ = QSettings::AccessError;
     std::vector<std::pair<QString, QVariant>> pending_;
     QString problem_;
+    bool afresh_ = false;
 };
 
 // One run's use of the settings: read once at the start, written once at the

@@ -16,7 +16,8 @@ set_tests_properties(e2e_two_screens_scaled PROPERTIES LABELS e2e TIMEOUT 180 RU
 add_test(NAME e2e_two_screens_noshm COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/two_screens.sh)
 set_tests_properties(e2e_two_screens_noshm PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;E2E_XVFB_ARGS=-extension MIT-SHM")
-# A FIFO, a folder or a dangling link as the settings file, a folder as its lock.
+# A FIFO, a folder, a dangling link or a neighbour's link as the settings
+# file, a folder as its lock.
 add_test(NAME e2e_settings_faults COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/settings_faults.sh)
 set_tests_properties(e2e_settings_faults PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox")

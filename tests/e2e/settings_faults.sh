@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Something other than a settings file where the file belongs (a FIFO, a folder,
-# a link to a folder that is gone), or a folder where the file's lock belongs:
-# the program starts all the same, and its close ends within seconds after the
-# "Fehler" box saying the settings were not written; what sat there is left as
-# it was.
+# a link to a folder that is gone, a neighbour's link in a configuration folder
+# shared by everyone), or a folder where the file's lock belongs: the program
+# starts all the same, and its close ends within seconds after the "Fehler" box
+# saying the settings were not written; what sat there is left as it was.
 source "$(dirname "$0")/lib.sh"
 
 INI=$WORK/home/.config/Velmonta/Markora.ini
@@ -11,7 +11,8 @@ ended() { ! kill -0 "$MARKORA_PID" 2>/dev/null; }
 error_box() { xdotool search --all --onlyvisible --pid "$MARKORA_PID" --name '^Fehler$' | grep -m1 .; }
 
 start_x
-for row in fifo directory dangling_link lock_directory; do
+NOTES=$WORK/home/notes.txt
+for row in fifo directory dangling_link neighbours_link lock_directory; do
     note "$row"
     rm -rf "$WORK/home" "$WORK/run" "$WORK/gone"
     mkdir -p "$(dirname "$INI")"
@@ -20,6 +21,13 @@ for row in fifo directory dangling_link lock_directory; do
         directory) mkdir "$INI" ;;
         dangling_link) ln -s "$WORK/gone/Markora.ini" "$INI" ;;
         lock_directory) mkdir "$INI.lock" ;;
+        neighbours_link)
+            # sticky and open to all, like /tmp; the link is nobody's, to the user's notes
+            chmod 1777 "$(dirname "$INI")"
+            echo "the user's own notes" >"$NOTES"
+            ln -s "$NOTES" "$INI"
+            chown -h nobody "$INI"
+            ;;
     esac
     # A start that waited on the file would never show its tool window.
     start_markora
@@ -48,6 +56,10 @@ for row in fifo directory dangling_link lock_directory; do
         dangling_link)
             [ -L "$INI" ] || fail "the link was replaced"
             [ ! -e "$WORK/gone" ] || fail "the link's folder was made"
+            ;;
+        neighbours_link)
+            [ -L "$INI" ] || fail "the link was replaced"
+            [ "$(cat "$NOTES")" = "the user's own notes" ] || fail "the notes were written over"
             ;;
         lock_directory)
             [ -d "$INI.lock" ] || fail "the lock folder was replaced"

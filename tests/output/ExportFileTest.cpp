@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -359,6 +360,52 @@ TEST_F(Folder, ReplacedFileKeepsItsOwner) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Saves of root, whom access() lets write any file: a read-only mark still
+// decides. Root's own file needs the owner's write bit, another user's file
+// some write bit; a file that may be written keeps its owner and mode.
+struct RootSaveCase {
+    const char* Name;
+    bool RootsFile; // else the file is nobody's
+    mode_t FileMode;
+    bool Saved;
+};
+
+class RootSave : public Folder, public ::testing::WithParamInterface<RootSaveCase> {};
+
+TEST_P(RootSave, ReadOnlyMarkDecides) {
+    const RootSaveCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "the rule is root's";
+    const User owner = c.RootsFile ? User{0, 0} : Saver();
+    const fs::path target = dir_ / "Shot.png";
+    WriteText(target, "old");
+    ASSERT_EQ(chown(target.c_str(), owner.Uid, owner.Gid), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.FileMode), 0);
+    std::string text;
+    try {
+        WritePictureFile(picture_.View(), target.string());
+    } catch (const ExportError& e) {
+        text = e.what();
+    }
+    EXPECT_EQ(text, c.Saved ? "" : CreateError(target));
+    EXPECT_EQ(ReadAll(target).substr(0, 4), c.Saved ? "\x89PNG" : "old");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner.Uid);
+    EXPECT_EQ(st.st_mode & 07777, c.FileMode);
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"Shot.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RootSave,
+    ::testing::Values(RootSaveCase{"ownReadOnlyFileRefused", true, 0444, false},
+                      // group and others may write it; its owner marked it read-only
+                      RootSaveCase{"ownFileWithoutOwnersWriteBitRefused", true, 0466, false},
+                      RootSaveCase{"othersReadOnlyFileRefused", false, 0444, false},
+                      RootSaveCase{"othersFileWritableByItsGroupSaved", false, 0460, true}),
+    [](const ::testing::TestParamInfo<RootSaveCase>& info) {
+        return std::string(info.param.Name);
+    });
+
 // Saves of an ordinary user, whose folder and file permissions hold (root's do
 // not): run as "nobody" when the tests run as root, in a folder of that user.
 struct UserSaveCase {
@@ -424,6 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UserSave,
     ::testing::Values(
         UserSaveCase{"privateFileKeepsItsMode", 0755, 0640, 0, true, ""},
+        // A folder the user may pass through and write but not list.
+        UserSaveCase{"folderThatCannotBeListed", 0311, 0640, 0, true, ""},
         // Where no new file can be made beside it, the file is written in place.
         UserSaveCase{"readOnlyFolderWritableFile", 0555, 0644, 0, true, ""},
         UserSaveCase{"readOnlyFolderPrivateFile", 0555, 0600, 0, true, ""},
@@ -450,6 +499,7 @@ struct FullDiskCase {
     mode_t FolderMode;
     bool FillUp;       // leave less room than the new file needs
     const char* Error; // "create" or "write"
+    const char* FileSystem = "tmpfs";
 };
 
 class FullDisk : public Folder, public ::testing::WithParamInterface<FullDiskCase> {
@@ -469,11 +519,10 @@ TEST_P(FullDisk, OldFileStaysByteForByte) {
     disk_ = dir_ / "disk";
     fs::create_directory(disk_);
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-    const std::string options = std::string(c.MountOptions) +
-                                ",mode=0755,uid=" + std::to_string(user.Uid) +
-                                ",gid=" + std::to_string(user.Gid);
-    ASSERT_EQ(mount("tmpfs", disk_.c_str(), "tmpfs", 0, options.c_str()), 0);
+    ASSERT_EQ(mount(c.FileSystem, disk_.c_str(), c.FileSystem, 0, c.MountOptions), 0);
     mounted_ = true;
+    ASSERT_EQ(chown(disk_.c_str(), user.Uid, user.Gid), 0);
+    ASSERT_EQ(chmod(disk_.c_str(), 0755), 0);
 
     const fs::path target = disk_ / "Shot.png";
     const std::string old = OldContent(8 * 1024);
@@ -512,7 +561,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"inPlaceInReadOnlyFolder", "size=512k", 0555, true, "write"},
                       // The root folder and the old file take both inodes: the new
                       // file cannot be made, and that is no reason to write in place.
-                      FullDiskCase{"noFreeInodes", "size=1m,nr_inodes=2", 0755, false, "create"}),
+                      FullDiskCase{"noFreeInodes", "size=1m,nr_inodes=2", 0755, false, "create"},
+                      // ramfs cannot reserve space (fallocate gives EOPNOTSUPP), so
+                      // nothing tells that a rewrite in place would fit: refused.
+                      FullDiskCase{"inPlaceWhereNoRoomCanBeReserved", "", 0555, false, "create",
+                                   "ramfs"}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) {
         return std::string(info.param.Name);
     });
@@ -611,9 +664,106 @@ TEST_F(Folder, PrivateFileIsNeverReadableByANeighbourWhileReplaced) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// In a shared sticky folder a neighbour plants a file of mode 0666 at the name
+// and removes it the moment the temporary file appears, before the rename. The
+// saved picture is then a new file of the user's, and must not have taken the
+// mode of the neighbour's file: with it, the neighbour could write the user's
+// picture. Every round is one such attack; the rate is printed.
+TEST_F(Folder, NeighboursFileAtTheNameLendsTheSavedPictureNoMode) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root to become";
+    constexpr int kRounds = 20;
+    constexpr mode_t kUmask = 022;
+    const User saver = Saver();
+    const User neighbour = Neighbour();
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const fs::path target = shared / "Shot.png";
+
+    int control[2], answers[2];
+    ASSERT_EQ(pipe(control), 0);
+    ASSERT_EQ(pipe(answers), 0);
+    const pid_t planter = fork();
+    ASSERT_GE(planter, 0);
+    if (planter == 0) {
+        close(control[1]);
+        close(answers[0]);
+        if (!BecomeUser(neighbour)) _exit(3);
+        const int in = inotify_init1(IN_CLOEXEC);
+        if (in < 0 || inotify_add_watch(in, shared.c_str(), IN_CREATE) < 0) _exit(4);
+        alignas(struct inotify_event) char events[16 * 1024];
+        char command = 0;
+        // 'p' plants, 'e' ends the round, anything else ends the planter.
+        while (read(control[0], &command, 1) == 1 && command == 'p') {
+            const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0 || fchmod(fd, 0666) != 0) _exit(5);
+            close(fd);
+            if (write(answers[1], "k", 1) != 1) _exit(6);
+            bool removed = false;
+            for (;;) {
+                struct pollfd fds[2] = {{in, POLLIN, 0}, {control[0], POLLIN, 0}};
+                if (poll(fds, 2, -1) < 0) continue;
+                if (!(fds[0].revents & POLLIN)) break;
+                const ssize_t n = read(in, events, sizeof events);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+                    at += ssize_t(sizeof(struct inotify_event) + event->len);
+                    const std::string name = event->len ? event->name : "";
+                    if (!removed && name.starts_with('.') && name.ends_with(".tmp"))
+                        removed = unlink(target.c_str()) == 0;
+                }
+            }
+            if (read(control[0], &command, 1) != 1 || command != 'e') _exit(7);
+            unlink(target.c_str()); // its own file, where the save was refused
+            if (write(answers[1], "d", 1) != 1) _exit(8);
+        }
+        _exit(0);
+    }
+    close(control[0]);
+    close(answers[1]);
+
+    const TestPicture picture = NoisePicture(300, 300); // some milliseconds to encode
+    int saved = 0, refused = 0, wide = 0;
+    char answer = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_EQ(write(control[1], "p", 1), 1);
+        ASSERT_EQ(read(answers[0], &answer, 1), 1) << "the planter stopped";
+        const auto text = RunAs(saver, [&] {
+            umask(kUmask);
+            WritePictureFile(picture.View(), target.string());
+        });
+        ASSERT_EQ(write(control[1], "e", 1), 1);
+        ASSERT_EQ(read(answers[0], &answer, 1), 1) << "the planter stopped";
+        ASSERT_TRUE(text.has_value()) << "the save as the user did not run";
+        struct stat st;
+        if (text->empty()) {
+            ++saved;
+            ASSERT_EQ(lstat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, saver.Uid);
+            if ((st.st_mode & 0777) != (0666 & ~kUmask)) ++wide;
+        } else {
+            // the neighbour's file was still there: the rename may not replace it
+            ++refused;
+            EXPECT_EQ(*text, CreateError(target));
+        }
+        unlink(target.c_str());
+    }
+    ASSERT_EQ(write(control[1], "q", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(planter, &status, 0), planter);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "planter status " << status;
+    std::printf("planted file removed before the rename: %d of %d rounds saved, %d refused; "
+                "saved pictures with a mode other than the umask's: %d\n",
+                saved, kRounds, refused, wide);
+    EXPECT_EQ(wide, 0);
+    EXPECT_GT(saved, 0) << "the neighbour never removed its file in time: nothing was tried";
+}
+
 // A name in a shared sticky folder such as /tmp that is a link to the user's own
-// file: followed where the kernel's protected-symlinks rule would follow it (the
-// user's own link, or the folder owner's), refused where a neighbour planted it.
+// file, or to the user's own folder that holds the file: followed where the
+// kernel's protected-symlinks rule would follow it (the user's own link, or the
+// folder owner's), refused where a neighbour planted it.
 enum class Who { Root, Saver, Neighbour };
 
 struct PlantedLinkCase {
@@ -621,6 +771,7 @@ struct PlantedLinkCase {
     Who FolderOwner;
     std::vector<Who> Links; // the owner of each link on the way to the file
     bool Followed;
+    bool ToFolder = false; // the links lead to the folder: the save names shared/pics/Shot.png
 };
 
 class PlantedLink : public Folder, public ::testing::WithParamInterface<PlantedLinkCase> {};
@@ -646,33 +797,39 @@ TEST_P(PlantedLink, FollowedOnlyWhereTheKernelWould) {
     ASSERT_EQ(chown(victim.c_str(), saver.Uid, saver.Gid), 0);
     ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
 
-    // shot.png -> hop1.png -> ... -> the victim, each link of its owner
+    // shot.png -> hop1.png -> ... -> the victim (or pics -> hop1 -> ... -> home),
+    // each link of its owner
+    const std::string first = c.ToFolder ? "pics" : "shot.png";
+    const auto hop = [&](std::size_t i) {
+        return i == 0 ? first : "hop" + std::to_string(i) + (c.ToFolder ? "" : ".png");
+    };
     std::vector<std::string> names;
     for (std::size_t i = 0; i < c.Links.size(); ++i) {
-        names.push_back(i == 0 ? "shot.png" : "hop" + std::to_string(i) + ".png");
+        names.push_back(hop(i));
         const fs::path link = shared / names.back();
-        const fs::path next =
-            i + 1 < c.Links.size() ? shared / ("hop" + std::to_string(i + 1) + ".png") : victim;
+        const fs::path next = i + 1 < c.Links.size() ? shared / hop(i + 1)
+                              : c.ToFolder           ? home
+                                                     : victim;
         fs::create_symlink(next, link);
         const User owner = idOf(c.Links[i]);
         ASSERT_EQ(lchown(link.c_str(), owner.Uid, owner.Gid), 0);
     }
     std::sort(names.begin(), names.end());
 
-    const auto text =
-        RunAs(saver, [&] { WritePictureFile(picture_.View(), (shared / "shot.png").string()); });
+    const fs::path saved = c.ToFolder ? shared / first / "Shot.png" : shared / first;
+    const auto text = RunAs(saver, [&] { WritePictureFile(picture_.View(), saved.string()); });
     ASSERT_TRUE(text.has_value()) << "the save as the user did not run";
     if (c.Followed) {
         EXPECT_EQ(*text, "");
         EXPECT_TRUE(ReadAll(victim) == Encoded(picture_.View(), PictureFormat::Png));
     } else {
-        EXPECT_EQ(*text, CreateError(shared / "shot.png"));
+        EXPECT_EQ(*text, CreateError(saved));
         EXPECT_TRUE(ReadAll(victim) == "old") << "the file the link leads to is left alone";
     }
     // the links stay links, and no temporary file is left on either side
     EXPECT_EQ(Entries(shared), names);
     EXPECT_EQ(Entries(home), std::vector<std::string>{"Shot.png"});
-    EXPECT_TRUE(fs::is_symlink(shared / "shot.png"));
+    EXPECT_TRUE(fs::is_symlink(shared / first));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -683,7 +840,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedLinkCase{"folderOwnersLinkFollowed", Who::Neighbour, {Who::Neighbour}, true},
         // Every hop is judged, not only the name the user chose.
         PlantedLinkCase{
-            "neighboursLinkBehindOwnLinkRefused", Who::Root, {Who::Saver, Who::Neighbour}, false}),
+            "neighboursLinkBehindOwnLinkRefused", Who::Root, {Who::Saver, Who::Neighbour}, false},
+        // And every folder on the way, not only the last name.
+        PlantedLinkCase{"neighboursFolderLinkRefused", Who::Root, {Who::Neighbour}, false, true},
+        PlantedLinkCase{"ownFolderLinkFollowed", Who::Root, {Who::Saver}, true, true},
+        PlantedLinkCase{
+            "folderOwnersFolderLinkFollowed", Who::Neighbour, {Who::Neighbour}, true, true}),
     [](const ::testing::TestParamInfo<PlantedLinkCase>& info) {
         return std::string(info.param.Name);
     });

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -540,6 +541,69 @@ TEST(DecodePortalPicture, keepsToItsLimit) {
     EXPECT_TRUE(
         DecodePortalPicture("no picture", 8 << 20, QStringLiteral("b.png"), error).isNull());
     EXPECT_EQ(error, QStringLiteral("Das Bildschirmfoto b.png konnte nicht gelesen werden."));
+}
+
+// Qt's allocation limit is one setting for the whole process: raised for the
+// portal's picture, it must be back afterwards, whether the read succeeded or
+// not, or every later picture of the program could take that much memory.
+struct AllocationLimitCase {
+    const char* Name;
+    QByteArray (*Bytes)();
+    bool Decoded;
+};
+
+QByteArray SmallPng() {
+    QImage square(64, 64, QImage::Format_RGB32);
+    square.fill(qRgb(1, 2, 3));
+    return PngOf(square);
+}
+
+const AllocationLimitCase kAllocationLimits[] = {
+    {"afterAPicture", SmallPng, true},
+    {"afterAFileThatIsNoPicture", [] { return QByteArray("no picture"); }, false},
+};
+
+class AllocationLimitRestored : public ::testing::TestWithParam<AllocationLimitCase> {};
+
+TEST_P(AllocationLimitRestored, isQtsOwnAgainAfterTheRead) {
+    const AllocationLimitCase& c = GetParam();
+    const int before = QImageReader::allocationLimit();
+    // Neither Qt's default nor what the read sets, so only putting back shows it.
+    constexpr int kMarker = 77;
+    QImageReader::setAllocationLimit(kMarker);
+    QString error;
+    const QImage picture =
+        DecodePortalPicture(c.Bytes(), qint64(512) << 20, QStringLiteral("a.png"), error);
+    const int after = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(before);
+    EXPECT_EQ(!picture.isNull(), c.Decoded) << error.toStdString();
+    EXPECT_EQ(after, kMarker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AllocationLimitRestored, ::testing::ValuesIn(kAllocationLimits),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A file of the user's own beyond the limit is not the desktop's picture, and
+// is not read; but the portal wrote it for this request, so it is removed all
+// the same, or every Start would leave one more behind.
+TEST(TakePortalPicture, fileOverTheByteLimitIsRefusedAndRemoved) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Screenshot.png"));
+    const QByteArray png = SmallPng();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png);
+    }
+    QString error;
+    const QImage picture =
+        TakePortalPicture(QUrl::fromLocalFile(path).toString(), png.size() - 1, error);
+    EXPECT_TRUE(picture.isNull());
+    EXPECT_EQ(error, QStringLiteral("Das Bildschirmfoto %1 ist zu groß für diesen Bildschirm und "
+                                    "wurde nicht gelesen.")
+                         .arg(path));
+    EXPECT_FALSE(Exists(path)) << "the portal's file was left behind";
 }
 
 TEST(DecodePortalPicture, keptBuffersAreReusedButNeverWrittenUnderAHolder) {

@@ -2,6 +2,7 @@
 #include "support/SettingsTargets.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <pwd.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -305,6 +307,40 @@ bool IsFifo(const QString& path) {
     return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
+// Every plain file under the folder with what it holds, links not followed and
+// nothing else opened (a FIFO would wait).
+std::map<std::string, std::string> PlainFiles(const QString& dir) {
+    std::map<std::string, std::string> files;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        QFile f(path);
+        files[path.toStdString()] =
+            f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "(unreadable)";
+    }
+    return files;
+}
+
+// Someone else's entry in a shared folder, as only root can make it.
+void OwnedByAnotherUser(const QString& path) {
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+}
+
+void MakeShared(const QString& folder) {
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 01777), 0);
+}
+
+// The user's file a neighbour's link leads to. It holds a value of the file's
+// form, so that reading through the link would show as a value taken.
+void WriteNotes(const QString& path) {
+    WriteFile(path, "the user's own notes\nFarbMode=2\n");
+}
+
 } // namespace
 
 // Where no file can be read or written. Each row: the start reads nothing and
@@ -313,13 +349,16 @@ bool IsFifo(const QString& path) {
 struct NoFileRow {
     const char* testName;
     void (*make)(const QString& dir, const QString& path);
+    bool byRoot = false; // the row needs root to make it
 };
 
 class SettingsNoFile : public SettingsFile, public ::testing::WithParamInterface<NoFileRow> {};
 
 TEST_P(SettingsNoFile, ReadsAsEmptyAndTheCloseReportsIt) {
+    if (GetParam().byRoot && geteuid() != 0) GTEST_SKIP() << "only root can make this";
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     GetParam().make(dir.path(), path);
+    const auto files = PlainFiles(dir.path());
     QFileInfo before(path);
     before.setCaching(false);
     const bool wasLink = before.isSymLink();
@@ -335,6 +374,7 @@ TEST_P(SettingsNoFile, ReadsAsEmptyAndTheCloseReportsIt) {
     QFileInfo after(path);
     EXPECT_EQ(after.isSymLink(), wasLink) << "the link is kept, not replaced by a file";
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock"))) << "no lock left behind";
+    EXPECT_EQ(PlainFiles(dir.path()), files) << "no file was made or changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,7 +397,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const QString& d, const QString& p) {
                                     Link(d + QStringLiteral("/gone/Markora.ini"), p);
                                 }},
-                      NoFileRow{"linkLoop", [](const QString&, const QString& p) { Link(p, p); }}),
+                      NoFileRow{"linkLoop", [](const QString&, const QString& p) { Link(p, p); }},
+                      // A configuration folder shared by everyone (sticky, like /tmp): a
+                      // neighbour's link there, to the user's notes, is not followed
+                      // to read or to write them.
+                      NoFileRow{"neighboursLinkInASharedFolder",
+                                [](const QString& d, const QString& p) {
+                                    MakeShared(QFileInfo(p).absolutePath());
+                                    WriteNotes(d + QStringLiteral("/notes.txt"));
+                                    Link(d + QStringLiteral("/notes.txt"), p);
+                                    OwnedByAnotherUser(p);
+                                },
+                                true},
+                      // The same for a neighbour's link as the program's folder, to a
+                      // folder of the user's that holds a file of that name.
+                      NoFileRow{"neighboursFolderLinkInASharedFolder",
+                                [](const QString& d, const QString& p) {
+                                    const QString folder = QFileInfo(p).absolutePath();
+                                    ASSERT_TRUE(QDir(folder).removeRecursively());
+                                    MakeShared(d);
+                                    ASSERT_TRUE(QDir().mkpath(d + QStringLiteral("/own")));
+                                    WriteNotes(d + QStringLiteral("/own/Markora.ini"));
+                                    Link(d + QStringLiteral("/own"), folder);
+                                    OwnedByAnotherUser(folder);
+                                },
+                                true}),
     [](const auto& info) { return std::string(info.param.testName); });
 
 TEST_F(SettingsFile, FifoStaysUnopened) {

@@ -8,7 +8,7 @@ namespace markora {
 
 // Where an encoder puts its bytes: a file, a temporary file that replaces the
 // target when complete, or memory in a test. Write either takes all bytes or
-// throws (ExportError for a failed write), so encoders never check results.
+// throws (FileError for a failed write), so encoders never check results.
 class ByteSink {
   public:
     virtual ~ByteSink() = default;

@@ -1,15 +1,13 @@
-#include "output/ReplacingFile.h"
+#include "common/ReplacingFile.h"
 
-#include "output/ExportError.h"
+#include "common/FileError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,61 +19,23 @@ constexpr std::size_t kBufferSize = 1 << 20;
 // Leaves room for the prefix and suffix of the temporary name within the
 // 255-byte limit of a file name, so a long target name still saves.
 constexpr std::size_t kMaxBaseInTempName = 200;
-// The kernel's own limit on links followed for one name.
-constexpr int kMaxLinkHops = 40;
 
-std::string AbsoluteName(const std::string& fileName) {
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(fileName, ec);
-    return ec ? fileName : absolute.string();
-}
-
-void SplitPath(const std::string& path, std::string& folder, std::string& base) {
-    const auto slash = path.rfind('/');
-    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    base = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Saving over a symbolic link replaces the file it points to, not the link. The
-// links are followed here, in our code, so the kernel's protected-symlinks rule
-// (which guards only links the kernel follows itself, and only where it is
-// switched on) is applied by hand at every hop: in a sticky folder that everyone
-// may write to, such as /tmp, a link is followed only when it is ours or its
-// folder's owner's. Anyone else could have planted it to make us overwrite a
-// file of ours that they cannot touch. Gives nothing for a refused link or a loop.
-//
-// The decision rests on lstat of the link and stat of its folder, made before
-// the link is read. Between the two, only those the rule trusts can swap the
-// link: a sticky folder lets no one but the link's owner and the folder's owner
-// rename or remove it, and in any other folder the rule trusts whoever may write
-// there. The final name is then used without following it again: the rename
-// replaces whatever link may appear there, and the in-place rewrite opens it
-// with O_NOFOLLOW and checks that it is the very file looked at.
-std::optional<std::string> FollowLinks(std::string name) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat link;
-        if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return name;
-        std::string folder, base;
-        SplitPath(name, folder, base);
-        struct stat dir;
-        if (stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return std::nullopt;
-        const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-        if (shared && link.st_uid != geteuid() && link.st_uid != dir.st_uid) return std::nullopt;
-        char target[PATH_MAX];
-        const ssize_t n = readlink(name.c_str(), target, sizeof target);
-        if (n <= 0 || std::size_t(n) == sizeof target) return std::nullopt;
-        name = target[0] == '/' ? std::string(target, std::size_t(n))
-                                : folder + std::string(target, std::size_t(n));
-    }
-    return std::nullopt;
+// The access check on the very file the descriptor holds, not on whatever the
+// name leads to by now. Where the kernel lacks faccessat2 (before 5.8), glibc
+// refuses AT_EMPTY_PATH and the descriptor is named through /proc.
+bool AccessAllowsWrite(int fd) {
+    if (faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    const std::string byNumber = "/proc/self/fd/" + std::to_string(fd);
+    return faccessat(AT_FDCWD, byNumber.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // access() lets root write any file. A read-only mark is still a decision to
 // respect: root is refused its own file without the owner's write bit, and any
 // file without a write bit at all, much as root may run only what has some
 // execute bit.
-bool MayWrite(const std::string& name, const struct stat& st) {
-    if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return false;
+bool MayWrite(int fd, const struct stat& st) {
+    if (!AccessAllowsWrite(fd)) return false;
     const mode_t bits = st.st_uid == geteuid() ? S_IWUSR : (S_IWUSR | S_IWGRP | S_IWOTH);
     return (st.st_mode & bits) != 0;
 }
@@ -114,8 +74,8 @@ Room ReserveRoom(int fd, std::size_t size) {
     return Room::NoSpace;
 }
 
-void SyncFolder(const std::string& folder) {
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd); // the rename is done; failing to make it durable is no reason to report failure
     close(fd);
@@ -123,49 +83,65 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const std::string& fileName) : fullName_(AbsoluteName(fileName)) {
-    auto followed = FollowLinks(fileName);
-    if (!followed) FailCreate();
-    finalName_ = std::move(*followed);
-    std::string folder, base;
-    SplitPath(finalName_, folder, base);
-    if (base.empty()) FailCreate();
-    base.resize(std::min(base.size(), kMaxBaseInTempName));
+ReplacingFile::ReplacingFile(const std::string& fileName)
+    : fullName_(AbsoluteName(fileName)), path_(fileName) {
+    if (path_.Fault() != PathFault::None) FailCreate();
+    const int folder = path_.Folder();
+    const std::string& name = path_.Base();
 
-    // A folder, a FIFO or a device where the file should be is not ours to
-    // replace; a file the user may not write is refused even where the folder
-    // would let the rename replace it.
-    struct stat old;
-    const bool replacing = lstat(finalName_.c_str(), &old) == 0;
-    if (replacing && (!S_ISREG(old.st_mode) || !MayWrite(finalName_, old))) FailCreate();
+    // Every check, and the mode kept, comes from one descriptor of the file that
+    // is there, so a file swapped in after the check cannot lend its mode. A
+    // folder, a FIFO, a device or a link appearing where the file should be is
+    // not ours to replace; a file the user may not write is refused even where
+    // the folder would let the rename replace it.
+    struct stat old {};
+    bool replacing = false;
+    if (const int check = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        check >= 0) {
+        const bool writable =
+            fstat(check, &old) == 0 && S_ISREG(old.st_mode) && MayWrite(check, old);
+        close(check);
+        if (!writable) FailCreate();
+        replacing = true;
+    } else if (errno != ENOENT) {
+        FailCreate();
+    }
+    // A file of the user's own keeps its mode; root gives another user's file
+    // back to its owner and so keeps theirs. Anything else (a neighbour's file in
+    // a shared folder, which they may remove again before the rename) lends the
+    // new file nothing: it is made as a new file of the user's.
+    const bool ours = replacing && old.st_uid == geteuid();
+    const bool givesBack = replacing && !ours && geteuid() == 0;
     buffer_.resize(kBufferSize);
 
     // The name is unique enough to make a clash rare; O_EXCL makes a clash safe.
     // A new file gets mode 0666 and lets the umask (and a default ACL) decide, as
-    // any new file. A replacement starts private and gets the old file's mode
-    // below, before a byte is written, so it is never readable by more people
-    // than the old file was, not even for a moment.
-    const mode_t mode = replacing ? 0600 : 0666;
+    // any new file. A file that keeps an old mode starts private and gets that
+    // mode below, before a byte is written, so it is never readable by more
+    // people than the old file was, not even for a moment.
+    const mode_t mode = ours || givesBack ? 0600 : 0666;
+    std::string base = name.substr(0, kMaxBaseInTempName);
     static unsigned counter = 0;
     const auto now = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        tempName_ = folder + "." + base + "." + std::to_string(getpid()) + "-" +
+        tempBase_ = "." + base + "." + std::to_string(getpid()) + "-" +
                     std::to_string(now % 1000000007ull) + "-" + std::to_string(++counter) + ".tmp";
-        fd_ = open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        fd_ = openat(folder, tempBase_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         error = errno;
         if (fd_ < 0 && error != EEXIST) break;
     }
     if (fd_ < 0) {
-        tempName_.clear();
+        tempBase_.clear();
         buffer_.clear();
         buffer_.shrink_to_fit();
         if (!replacing || !RefusedForLackOfPermission(error)) FailCreate();
         // A folder the user may not write to can still hold a file the user may
         // write: that file is rewritten in place. Opened now, without truncating,
-        // so that a file that cannot be written is refused before any encoding.
-        fd_ = open(finalName_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // so that a file that cannot be written is refused before any encoding,
+        // and only while it is still the file checked above.
+        fd_ = openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat opened;
         if (fd_ >= 0 && (fstat(fd_, &opened) != 0 || opened.st_dev != old.st_dev ||
                          opened.st_ino != old.st_ino)) {
@@ -176,25 +152,28 @@ ReplacingFile::ReplacingFile(const std::string& fileName) : fullName_(AbsoluteNa
         inPlace_ = true;
         return;
     }
+    tempName_ = path_.FolderName() + tempBase_;
 
     // Replacing a file keeps its owner and permissions, so a save does not open up
     // or lock out a file the user had set up. Only root may give a file away; a
     // user may still keep the group if a member of it. The owner first: changing
-    // it may clear permission bits.
-    if (replacing) {
-        if (fchown(fd_, old.st_uid, old.st_gid) != 0)
-            (void)fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    // it may clear permission bits. Where root cannot give the file back (a
+    // network share that maps root to nobody), it stays private.
+    if (ours) {
+        (void)fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+        fchmod(fd_, old.st_mode & 0777);
+    } else if (givesBack && fchown(fd_, old.st_uid, old.st_gid) == 0) {
         fchmod(fd_, old.st_mode & 0777);
     }
 }
 
 ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0) close(fd_);
-    if (!committed_ && !tempName_.empty()) unlink(tempName_.c_str());
+    if (!committed_ && !tempBase_.empty()) unlinkat(path_.Folder(), tempBase_.c_str(), 0);
 }
 
 void ReplacingFile::FailCreate() const {
-    throw ExportError("Datei " + fullName_ + " kann nicht erstellt werden");
+    throw FileError("Datei " + fullName_ + " kann nicht erstellt werden");
 }
 
 void ReplacingFile::Write(const std::uint8_t* data, std::size_t size) {
@@ -226,7 +205,7 @@ void ReplacingFile::WriteAll(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw ExportError("Stream-Write-Fehler");
+        if (n <= 0) throw FileError("Stream-Write-Fehler");
         data += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -238,7 +217,7 @@ void ReplacingFile::Commit() {
         case Room::Reserved:
             break;
         case Room::NoSpace:
-            throw ExportError("Stream-Write-Fehler");
+            throw FileError("Stream-Write-Fehler");
         case Room::CannotReserve:
             FailCreate();
         }
@@ -246,26 +225,25 @@ void ReplacingFile::Commit() {
         // so a longer old file leaves no tail behind the new picture.
         WriteAll(buffer_.data(), buffer_.size());
         if (ftruncate(fd_, static_cast<off_t>(buffer_.size())) != 0)
-            throw ExportError("Stream-Write-Fehler");
-        if (fsync(fd_) != 0 && errno != EINVAL) throw ExportError("Stream-Write-Fehler");
+            throw FileError("Stream-Write-Fehler");
+        if (fsync(fd_) != 0 && errno != EINVAL) throw FileError("Stream-Write-Fehler");
         const int rc = close(fd_);
         fd_ = -1;
-        if (rc != 0) throw ExportError("Stream-Write-Fehler");
+        if (rc != 0) throw FileError("Stream-Write-Fehler");
         committed_ = true;
         return;
     }
     Flush();
     // A full disk or a lost network share may show only now: the data must be on
     // disk before the old file goes.
-    if (fsync(fd_) != 0 && errno != EINVAL) throw ExportError("Stream-Write-Fehler");
+    if (fsync(fd_) != 0 && errno != EINVAL) throw FileError("Stream-Write-Fehler");
     const int rc = close(fd_);
     fd_ = -1;
-    if (rc != 0) throw ExportError("Stream-Write-Fehler");
-    if (rename(tempName_.c_str(), finalName_.c_str()) != 0) FailCreate();
+    if (rc != 0) throw FileError("Stream-Write-Fehler");
+    if (renameat(path_.Folder(), tempBase_.c_str(), path_.Folder(), path_.Base().c_str()) != 0)
+        FailCreate();
     committed_ = true;
-    std::string folder, base;
-    SplitPath(finalName_, folder, base);
-    SyncFolder(folder);
+    SyncFolder(path_.Folder());
 }
 
 } // namespace markora
