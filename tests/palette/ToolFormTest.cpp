@@ -461,8 +461,8 @@ class ToolFormTest : public QObject {
                     if (qAlpha(img.pixel(x, y)) != 0) return false;
             return true;
         };
-        QVERIFY(blank(ToolGlyph(-1)));
-        QVERIFY(blank(ToolGlyph(1000)));
+        QVERIFY(blank(ToolGlyph(Glyph(-1))));
+        QVERIFY(blank(ToolGlyph(Glyph(kGlyphCount))));
         for (std::size_t i = 0; i < kToolFaces.size(); ++i) {
             const QImage mine = ToolGlyph(kToolFaces[i].Face.Image);
             QVERIFY2(!blank(mine), kToolFaces[i].Face.Button);
