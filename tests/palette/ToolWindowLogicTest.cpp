@@ -2,12 +2,12 @@
 #include "canvas/CanvasTestSupport.h"
 #include "palette/ToolbarLayout.h"
 #include "settings/SettingsVars.h"
+#include "support/StoredFormat.h"
 #include "support/ToolRows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -393,52 +393,39 @@ TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
     EXPECT_EQ(RowOf(ToolCodes::None), nullptr);
 }
 
-// What the settings file holds must read back as the same tool in every version.
+// What the settings file holds must read back as the same choice in every
+// version, and a code the tables add must be made part of the stored format.
 TEST(ToolTable, StoredCodesKeepTheirTools) {
-    const std::pair<int, ToolCodes> stored[] = {
-        {1, ToolCodes::Pen},     {2, ToolCodes::Eraser},    {3, ToolCodes::Line},
-        {4, ToolCodes::Arrow},   {5, ToolCodes::Rectangle}, {6, ToolCodes::DoubleArrow},
-        {7, ToolCodes::Ellipse}, {8, ToolCodes::Text},      {9, ToolCodes::Check},
-        {10, ToolCodes::Cross},
-    };
-    for (const auto& [code, tool] : stored) {
-        ASSERT_NE(FindTool(code), nullptr) << code;
-        EXPECT_EQ(FindTool(code)->ToolCode, tool) << code;
+    for (const auto& golden : test::kStoredTools) {
+        const ToolChoice* row = FindTool(golden.Code);
+        ASSERT_NE(row, nullptr) << golden.Code;
+        EXPECT_STREQ(kToolFaces[std::size_t(row - kTools.data())].Face.Button, golden.Button)
+            << golden.Code;
     }
-    for (const auto& t : kTools) {
-        const auto golden = std::find_if(std::begin(stored), std::end(stored),
-                                         [&](const auto& s) { return s.first == t.Stored; });
-        EXPECT_TRUE(golden != std::end(stored))
-            << "stored code " << t.Stored << " is new: add it to this list with its tool";
-    }
+    for (const auto& t : kTools)
+        EXPECT_TRUE(std::any_of(test::kStoredTools.begin(), test::kStoredTools.end(),
+                                [&](const auto& golden) { return golden.Code == t.Stored; }))
+            << "stored code " << t.Stored
+            << " is new: add it to kStoredTools (tests/support/StoredFormat.h)";
     EXPECT_EQ(FindTool(0), nullptr);
     EXPECT_EQ(FindTool(test::UnusedToolCode()), nullptr);
 }
 
-// What StiftdickeMode and FarbMode hold must give the same width and colour in
-// every version.
 TEST(ToolTable, StoredCodesKeepTheirWidthsAndColours) {
-    const std::pair<int, int> widths[] = {{1, 3}, {2, 7}, {3, 13}, {4, 21}};
-    ASSERT_EQ(std::size(widths), kWidthSteps.size());
+    ASSERT_EQ(kWidthSteps.size(), test::kStoredWidths.size())
+        << "a width added or gone: kStoredWidths (tests/support/StoredFormat.h) says which";
     for (std::size_t i = 0; i < kWidthSteps.size(); ++i) {
-        EXPECT_EQ(kWidthSteps[i].Step, widths[i].first);
-        EXPECT_EQ(kWidthSteps[i].PenWidth, widths[i].second) << widths[i].first;
+        EXPECT_EQ(kWidthSteps[i].Step, test::kStoredWidths[i].Step);
+        EXPECT_EQ(kWidthSteps[i].PenWidth, test::kStoredWidths[i].PenWidth)
+            << test::kStoredWidths[i].Step;
     }
-    struct Colour {
-        int code;
-        TColor color;
-        TPenMode mode;
-    };
-    const Colour colours[] = {
-        {1, RGB(255, 0, 0), pmMask},  {2, RGB(255, 255, 0), pmMask}, {3, RGB(0, 255, 0), pmMask},
-        {5, RGB(0, 0, 255), pmMask},  {11, RGB(255, 0, 0), pmCopy},  {12, RGB(255, 255, 0), pmCopy},
-        {13, RGB(0, 255, 0), pmCopy}, {15, RGB(0, 0, 255), pmCopy},
-    };
-    ASSERT_EQ(std::size(colours), kColours.size());
+    ASSERT_EQ(kColours.size(), test::kStoredColours.size())
+        << "a colour added or gone: kStoredColours (tests/support/StoredFormat.h) says which";
     for (std::size_t i = 0; i < kColours.size(); ++i) {
-        EXPECT_EQ(kColours[i].Code, colours[i].code);
-        EXPECT_EQ(kColours[i].Color, colours[i].color) << colours[i].code;
-        EXPECT_EQ(kColours[i].Mode, colours[i].mode) << colours[i].code;
+        const auto& golden = test::kStoredColours[i];
+        EXPECT_EQ(kColours[i].Code, golden.Code);
+        EXPECT_EQ(kColours[i].Color, golden.Color) << golden.Code;
+        EXPECT_EQ(kColours[i].Mode, golden.Transparent ? pmMask : pmCopy) << golden.Code;
     }
 }
 
