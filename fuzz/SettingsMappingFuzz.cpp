@@ -3,6 +3,7 @@
 #include "SettingsFuzzSupport.h"
 
 #include <cstdint>
+#include <string_view>
 
 using namespace markora;
 using namespace markora::fuzz;
@@ -67,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Targets loaded = LoadAndCheck(key, withPrint);
     MemoryKey fresh;
     CheckSaveRoundTrip(loaded, fresh, withPrint);
-    Check(fresh.values.size() == (withPrint ? kStoredValues.size() : kStoredValues.size() - 5),
+    std::size_t printValues = 0;
+    for (const auto& spec : kStoredValues)
+        printValues += std::string_view(spec.Name).substr(0, 8) == "Drucken-";
+    Check(fresh.values.size() ==
+              (withPrint ? kStoredValues.size() : kStoredValues.size() - printValues),
           "saved value count");
 
     // A stored position is pulled back only towards the screen's right and

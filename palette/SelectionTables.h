@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "common/Types.h"
+#include "palette/Glyphs.h"
 #include "surface/Tools.h"
 
 #include <array>
@@ -21,7 +22,7 @@ struct ControlFace {
     const char* Button;
     const char* MenuItem;
     const char* Shortcut;
-    int Image; // its picture in the tool window's image list (palette/Glyphs)
+    Glyph Image; // its picture in the tool window's image list
     Wording German;
     Wording English;
 };
@@ -35,13 +36,13 @@ struct WidthStep {
 // The menu items' captions are language-neutral digits.
 // clang-format off
 inline constexpr std::array<WidthStep, 4> kWidthSteps{{
-    {1, 3, {"Dicke1Btn", "Dicke1", "Ctrl+1", 8,
+    {1, 3, {"Dicke1Btn", "Dicke1", "Ctrl+1", Glyph::Width1,
      {"Strichdicke 1", "&1"}, {"Size of pencil no. 1", "&1"}}},
-    {2, 7, {"Dicke2Btn", "Dicke2", "Ctrl+2", 9,
+    {2, 7, {"Dicke2Btn", "Dicke2", "Ctrl+2", Glyph::Width2,
      {"Strichdicke 2", "&2"}, {"Size of pencil no. 2", "&2"}}},
-    {3, 13, {"Dicke3Btn", "Dicke3", "Ctrl+3", 10,
+    {3, 13, {"Dicke3Btn", "Dicke3", "Ctrl+3", Glyph::Width3,
      {"Strichdicke 3", "&3"}, {"Size of pencil no. 3", "&3"}}},
-    {4, 21, {"Dicke4Btn", "Dicke4", "Ctrl+4", 11,
+    {4, 21, {"Dicke4Btn", "Dicke4", "Ctrl+4", Glyph::Width4,
      {"Strichdicke 4", "&4"}, {"Size of pencil no. 4", "&4"}}},
 }};
 // clang-format on
@@ -58,21 +59,21 @@ struct ColourChoice {
 
 // clang-format off
 inline constexpr std::array<ColourChoice, 8> kColours{{
-    {1, RGB(255, 0, 0), pmMask, {"MarkCol1Btn", "MarkCol1", "Alt+1", 4,
+    {1, RGB(255, 0, 0), pmMask, {"MarkCol1Btn", "MarkCol1", "Alt+1", Glyph::TransparentRed,
      {"transparentes rot", "Transparentes rot"}, {"Transparent red", "Transparent red"}}},
-    {2, RGB(255, 255, 0), pmMask, {"MarkCol2Btn", "MarkCol2", "Alt+2", 5,
+    {2, RGB(255, 255, 0), pmMask, {"MarkCol2Btn", "MarkCol2", "Alt+2", Glyph::TransparentYellow,
      {"transparentes gelb", "Transparentes gelb"}, {"Transparent yellow", "Transparent yellow"}}},
-    {3, RGB(0, 255, 0), pmMask, {"MarkCol3Btn", "MarkCol3", "Alt+3", 6,
+    {3, RGB(0, 255, 0), pmMask, {"MarkCol3Btn", "MarkCol3", "Alt+3", Glyph::TransparentGreen,
      {"transparentes grün", "Transparentes grün"}, {"Transparent green", "Transparent green"}}},
-    {5, RGB(0, 0, 255), pmMask, {"MarkCol5Btn", "MarkCol5", "Alt+4", 7,
+    {5, RGB(0, 0, 255), pmMask, {"MarkCol5Btn", "MarkCol5", "Alt+4", Glyph::TransparentBlue,
      {"transparentes blau", "Transparentes blau"}, {"Transparent blue", "Transparent blue"}}},
-    {11, RGB(255, 0, 0), pmCopy, {"DeckCol1Btn", "DeckCol1", "Shift+Alt+1", 0,
+    {11, RGB(255, 0, 0), pmCopy, {"DeckCol1Btn", "DeckCol1", "Shift+Alt+1", Glyph::CoveringRed,
      {"deckendes rot", "Deckendes rot"}, {"Covering red", "Covering red"}}},
-    {12, RGB(255, 255, 0), pmCopy, {"DeckCol2Btn", "DeckCol2", "Shift+Alt+2", 1,
+    {12, RGB(255, 255, 0), pmCopy, {"DeckCol2Btn", "DeckCol2", "Shift+Alt+2", Glyph::CoveringYellow,
      {"deckendes gelb", "Deckendes gelb"}, {"Covering yellow", "Covering yellow"}}},
-    {13, RGB(0, 255, 0), pmCopy, {"DeckCol3Btn", "DeckCol3", "Shift+Alt+3", 2,
+    {13, RGB(0, 255, 0), pmCopy, {"DeckCol3Btn", "DeckCol3", "Shift+Alt+3", Glyph::CoveringGreen,
      {"deckendes grün", "Deckendes grün"}, {"Covering green", "Covering green"}}},
-    {15, RGB(0, 0, 255), pmCopy, {"DeckCol5Btn", "DeckCol5", "Shift+Alt+4", 3,
+    {15, RGB(0, 0, 255), pmCopy, {"DeckCol5Btn", "DeckCol5", "Shift+Alt+4", Glyph::CoveringBlue,
      {"deckendes blau", "Deckendes blau"}, {"Covering blue", "Covering blue"}}},
 }};
 // clang-format on
@@ -91,44 +92,44 @@ struct ToolFace {
 // clang-format off
 inline constexpr auto kToolFaces = std::to_array<ToolFace>({
     {.Tool = ToolCodes::Pen,
-     .Face = {"StiftBtn", "Stift1", "Alt+S", 17,
+     .Face = {"StiftBtn", "Stift1", "Alt+S", Glyph::Pencil,
               {"Zeichenstift", "Stift"}, {"Pencil", "Pencil"}},
      .MenuPlace = 0, .KeepsOutline = false},
     {.Tool = ToolCodes::Eraser,
-     .Face = {"SchwammBtn", "Radiergummi1", "Alt+G", 15,
+     .Face = {"SchwammBtn", "Radiergummi1", "Alt+G", Glyph::Eraser,
               {"Radiergummi", "Radiergummi"}, {"Eraser", "Eraser"}},
      .MenuPlace = 1, .KeepsOutline = false},
     {.Tool = ToolCodes::Line,
-     .Face = {"LinieBtn", "Linie1", "Alt+L", 18,
+     .Face = {"LinieBtn", "Linie1", "Alt+L", Glyph::Line,
               {"Linie", "Linie"}, {"Line", "Line"}},
      .MenuPlace = 2, .KeepsOutline = false},
     {.Tool = ToolCodes::Arrow,
-     .Face = {"PfeilBtn", "Pfeil1", "Alt+P", 20,
+     .Face = {"PfeilBtn", "Pfeil1", "Alt+P", Glyph::Arrow,
               {"Pfeil", "Pfeil"}, {"Arrow", "Arrow"}},
      .MenuPlace = 3, .KeepsOutline = false},
     // The menu lists the double arrow before the rectangle, unlike the toolbar.
     {.Tool = ToolCodes::Rectangle,
-     .Face = {"RechteckBtn", "Rechteck1", "Alt+R", 19,
+     .Face = {"RechteckBtn", "Rechteck1", "Alt+R", Glyph::Rectangle,
               {"Rechteck", "Rechteck"}, {"Rectangle", "Rectangle"}},
      .MenuPlace = 5, .KeepsOutline = false},
     {.Tool = ToolCodes::DoubleArrow,
-     .Face = {"DoppelpfeilBtn", "DoppelPfeil1", "Alt+D", 26,
+     .Face = {"DoppelpfeilBtn", "DoppelPfeil1", "Alt+D", Glyph::DoubleArrow,
               {"Doppelpfeil", "Doppelpfeil"}, {"Double arrow", "Double arrow"}},
      .MenuPlace = 4, .KeepsOutline = true},
     {.Tool = ToolCodes::Ellipse,
-     .Face = {"EllipseBtn", "Ellipse1", "Alt+E", 27,
+     .Face = {"EllipseBtn", "Ellipse1", "Alt+E", Glyph::Ellipse,
               {"Ellipse", "Ellipse"}, {"Ellipse", "Ellipse"}},
      .MenuPlace = 6, .KeepsOutline = true},
     {.Tool = ToolCodes::Text,
-     .Face = {"TextBtn", "Text1", "Alt+T", 23,
+     .Face = {"TextBtn", "Text1", "Alt+T", Glyph::Text,
               {"Text", "Text"}, {"Text", "Text"}},
      .MenuPlace = 7, .KeepsOutline = false},
     {.Tool = ToolCodes::Check,
-     .Face = {"HaekchenBtn", "Haekchen1", "Alt+H", 24,
+     .Face = {"HaekchenBtn", "Haekchen1", "Alt+H", Glyph::Check,
               {"Häkchen", "Häkchen"}, {"Check mark", "Check mark"}},
      .MenuPlace = 8, .KeepsOutline = true},
     {.Tool = ToolCodes::Cross,
-     .Face = {"KreuzBtn", "Kreuz1", "Alt+K", 25,
+     .Face = {"KreuzBtn", "Kreuz1", "Alt+K", Glyph::Cross,
               {"Kreuz", "Kreuz"}, {"Cross", "Cross"}},
      .MenuPlace = 9, .KeepsOutline = true},
 });
@@ -164,23 +165,23 @@ struct CommandFace {
 // clang-format off
 inline constexpr auto kCommands = std::to_array<CommandFace>({
     {ToolCommand::Undo,
-     {"RueckgaengigBtn", "Rckgngig1", "Ctrl+Backspace", 16,
+     {"RueckgaengigBtn", "Rckgngig1", "Ctrl+Backspace", Glyph::Undo,
       {"Rückgängig", "Rückgängig"}, {"Undo", "Undo"}}, false},
     {ToolCommand::Clear,
-     {"ClearBtn", "Alleslschen1", "Ctrl+Del", 14,
+     {"ClearBtn", "Alleslschen1", "Ctrl+Del", Glyph::Clear,
       {"Alles löschen", "Alles löschen"}, {"Clear", "Clear"}}, false},
     {ToolCommand::Print,
-     {"DruckBtn", "Drucken1", "Ctrl+P", 21,
+     {"DruckBtn", "Drucken1", "Ctrl+P", Glyph::Printer,
       {"Drucken", "Drucken..."}, {"Print", "Print..."}}, false},
     {ToolCommand::Save,
-     {"SaveBtn", "Speichern1", "Ctrl+S", 13,
+     {"SaveBtn", "Speichern1", "Ctrl+S", Glyph::Save,
       {"Speichern", "Speichern..."}, {"Save", "Save..."}}, false},
     {ToolCommand::Copy,
-     {"ClipBtn", "IndieZwischenablage1", "Ctrl+C", 12,
+     {"ClipBtn", "IndieZwischenablage1", "Ctrl+C", Glyph::Clipboard,
       {"In die Zwischenablage", "In die Zwischenablage"},
       {"Copy to clipboard", "Copy to clipboard"}}, false},
     {ToolCommand::Info,
-     {"InfoBtn", "Info1", "F1", 22,
+     {"InfoBtn", "Info1", "F1", Glyph::Info,
       {"Info / Einstellungen / Hilfe", "Info / Einstellungen / Hilfe"},
       {"Info / Settings / Help", "Info / Settings / Help"}}, true},
 });

@@ -172,13 +172,14 @@ QToolButton* TToolForm::MakeButton(const ControlFace& face, ToolbarCell cell) {
     return b;
 }
 
-QAction* TToolForm::MakeMenuItem(const char* name, const char* shortcut, int image) {
+QAction* TToolForm::MakeMenuItem(const char* name, const char* shortcut,
+                                 std::optional<Glyph> image) {
     auto* a = new QAction(this);
     a->setObjectName(QLatin1String(name));
     if (shortcut) a->setShortcut(QKeySequence(QLatin1String(shortcut)));
     // The shortcuts work whichever of the program's windows has the focus.
     a->setShortcutContext(Qt::ApplicationShortcut);
-    if (image >= 0) a->setIcon(ToolIcon(image));
+    if (image) a->setIcon(ToolIcon(*image));
     addAction(a); // keeps the shortcut alive while the menu is closed
     menuItems_.insert(QLatin1String(name), a);
     return a;
@@ -227,7 +228,7 @@ void TToolForm::BuildPopupMenu() {
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
     connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    startFertig1_ = MakeMenuItem("StartFertig1", "F9", -1);
+    startFertig1_ = MakeMenuItem("StartFertig1", "F9", std::nullopt);
     startFertig1_->setText(QStringLiteral("Fertig"));
     connect(startFertig1_, &QAction::triggered, this, [this] { StartFertigBtnClick(); });
     popupMenu1_->addAction(startFertig1_);

@@ -135,7 +135,7 @@ class TToolForm : public QWidget {
     void BuildGroup(ChoiceGroup& group, ToolbarGroup place, const Rows& rows,
                     void (TToolForm::*pick)(int));
     QToolButton* MakeButton(const ControlFace& face, ToolbarCell cell);
-    QAction* MakeMenuItem(const char* name, const char* shortcut, int image);
+    QAction* MakeMenuItem(const char* name, const char* shortcut, std::optional<Glyph> image);
     void SetClientHeight(int h);
     void KeepAboveSurface(bool keep);
     // Done's part that never ends the program: the surface closes and the window

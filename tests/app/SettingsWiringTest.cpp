@@ -6,7 +6,9 @@
 #include "dialogs/InfoBox.h"
 #include "palette/ToolForm.h"
 #include "platform/ScreenCapture.h"
+#include "settings/SettingsStore.h"
 #include "settings/SettingsVars.h"
+#include "support/ToolRows.h"
 #include "support/ToolWindowFakes.h"
 #include "surface/ScreenForm.h"
 
@@ -107,26 +109,29 @@ class SettingsWiringTest : public QObject {
         QVERIFY(IniText().isEmpty());
         Tool().close();
         const QString text = IniText();
-        for (const char* name :
+        for (const auto& row : kStoredValues)
+            QVERIFY2(text.contains(u'\n' + QLatin1String(row.Name) + u'='), row.Name);
+        for (const char* value :
              {"MauszeigerMode=1", "AutoOpen=0", "AutoClose=0", "StiftdickeMode=3", "FarbMode=1",
-              "WerkzeugMode=1", "Drucken-LiRand=", "Drucken-ObRand=", "Drucken-Breite=",
-              "Drucken-Hoehe=", "Drucken-SeitRatio=1",
-              "WinPos-Left=", "WinPos-Top=", "ScreenUnderPointer=0"})
-            QVERIFY2(text.contains(QLatin1String(name)), name);
+              "WerkzeugMode=1", "Drucken-SeitRatio=1", "ScreenUnderPointer=0"})
+            QVERIFY2(text.contains(QLatin1String(value)), value);
         QVERIFY(errors.isEmpty());
     }
 
     // Codes outside the tables press nothing and go back to the file unchanged.
     void unlistedCodesSelectNothingAndAreWrittenBack() {
-        WriteIni("[General]\nStiftdickeMode=5\nFarbMode=4\nWerkzeugMode=11\n");
+        const QString unlisted = QStringLiteral("StiftdickeMode=%1\nFarbMode=%2\nWerkzeugMode=%3\n")
+                                     .arg(test::UnusedWidthStep())
+                                     .arg(test::UnusedColourCode())
+                                     .arg(test::UnusedToolCode());
+        WriteIni("[General]\n" + unlisted.toLatin1());
         Start();
         QVERIFY(CheckedButtons().isEmpty());
         QCOMPARE(Tool().State().ToolCode, ToolCodes::None);
         Tool().close();
         const QString text = IniText();
-        QVERIFY(text.contains(QLatin1String("StiftdickeMode=5")));
-        QVERIFY(text.contains(QLatin1String("FarbMode=4")));
-        QVERIFY(text.contains(QLatin1String("WerkzeugMode=11")));
+        for (const QString& line : unlisted.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(text.contains(line), qPrintable(line));
     }
 
     void storedChoicesAreAppliedThroughTheHandlers() {

@@ -6,9 +6,13 @@
 source "$(dirname "$0")/lib.sh"
 
 INI=$WORK/home/.config/Velmonta/Markora.ini
-NAMES="MauszeigerMode AutoOpen AutoClose StiftdickeMode FarbMode WerkzeugMode Drucken-LiRand
-Drucken-ObRand Drucken-Breite Drucken-Hoehe Drucken-SeitRatio WinPos-Left WinPos-Top
-ScreenUnderPointer"
+# Every name the program stores, read from its table of stored values, so that
+# a value added there is looked for here too.
+NAMES=$(sed -n 's/^ *stored_rows::.*("\([^"]*\)"),$/\1/p' "$(dirname "$0")/../../settings/SettingsStore.h")
+case " $(echo $NAMES) " in
+*" MauszeigerMode "*" ScreenUnderPointer "*) ;;
+*) fail "no stored names read from settings/SettingsStore.h: '$NAMES'" ;;
+esac
 
 # The colour of a pixel after AND with pure blue.
 and_blue() { printf '0000%s' "${1:4:2}"; }

@@ -2,6 +2,7 @@
 #include "palette/Glyphs.h"
 #include "palette/ToolbarLayout.h"
 #include "settings/SettingsVars.h"
+#include "support/ToolRows.h"
 #include "support/ToolWindowFakes.h"
 #include "surface/ScreenForm.h"
 
@@ -345,14 +346,14 @@ class ToolFormTest : public QObject {
         surface.reset();
         tool.reset();
         Settings() = SettingsVariables{};
-        Settings().StiftdickeMode = 9;
-        Settings().FarbMode = 4;
-        Settings().WerkzeugMode = 11;
+        Settings().StiftdickeMode = test::UnusedWidthStep();
+        Settings().FarbMode = test::UnusedColourCode();
+        Settings().WerkzeugMode = test::UnusedToolCode();
         Make();
         tool->FormActivate();
         QCOMPARE(tool->State().PenWidth, 0);
         QCOMPARE(tool->State().ToolCode, ToolCodes::None);
-        QCOMPARE(Settings().FarbMode, 4); // written back unchanged
+        QCOMPARE(Settings().FarbMode, test::UnusedColourCode()); // written back unchanged
         QVERIFY(!tool->Button("MarkCol1Btn")->isChecked());
     }
 
@@ -398,7 +399,8 @@ class ToolFormTest : public QObject {
     }
 
     // The context menu as users know it: its items by name, "-" for a line and
-    // a submenu's items in brackets.
+    // a submenu's items in brackets. The tools stand by their menu places, and
+    // the ones users know keep their order among them.
     void contextMenuKeepsItsOrder() {
         std::function<QString(const QMenu*)> describe = [&](const QMenu* menu) {
             QStringList parts;
@@ -412,13 +414,24 @@ class ToolFormTest : public QObject {
             }
             return parts.join(u' ');
         };
+        QStringList tools(int(kToolFaces.size()));
+        for (const ToolFace& f : kToolFaces)
+            tools[f.MenuPlace] = QLatin1String(f.Face.MenuItem);
         QCOMPARE(describe(tool->PopupMenu1()),
                  QStringLiteral("StartFertig1 - Strichdicke1[Dicke1 Dicke2 Dicke3 Dicke4] "
                                 "Farbe1[MarkCol1 MarkCol2 MarkCol3 MarkCol5 - DeckCol1 DeckCol2 "
-                                "DeckCol3 DeckCol5] - Stift1 Radiergummi1 Linie1 Pfeil1 "
-                                "DoppelPfeil1 Rechteck1 Ellipse1 Text1 Haekchen1 Kreuz1 - "
-                                "Rckgngig1 Alleslschen1 Drucken1 Speichern1 "
-                                "IndieZwischenablage1 - Info1"));
+                                "DeckCol3 DeckCol5] - ") +
+                     tools.join(u' ') +
+                     QStringLiteral(" - Rckgngig1 Alleslschen1 Drucken1 Speichern1 "
+                                    "IndieZwischenablage1 - Info1"));
+        const QStringList known{"Stift1",    "Radiergummi1", "Linie1", "Pfeil1",    "DoppelPfeil1",
+                                "Rechteck1", "Ellipse1",     "Text1",  "Haekchen1", "Kreuz1"};
+        qsizetype at = 0;
+        for (const QString& item : known) {
+            const qsizetype place = tools.indexOf(item);
+            QVERIFY2(place >= at, qPrintable(item));
+            at = place;
+        }
     }
 
     void everyShortcutOfTheTablesIsThere() {
@@ -461,8 +474,8 @@ class ToolFormTest : public QObject {
                     if (qAlpha(img.pixel(x, y)) != 0) return false;
             return true;
         };
-        QVERIFY(blank(ToolGlyph(-1)));
-        QVERIFY(blank(ToolGlyph(1000)));
+        QVERIFY(blank(ToolGlyph(Glyph(-1))));
+        QVERIFY(blank(ToolGlyph(Glyph(kGlyphCount))));
         for (std::size_t i = 0; i < kToolFaces.size(); ++i) {
             const QImage mine = ToolGlyph(kToolFaces[i].Face.Image);
             QVERIFY2(!blank(mine), kToolFaces[i].Face.Button);

@@ -2,14 +2,18 @@
 #include "canvas/CanvasTestSupport.h"
 #include "palette/ToolbarLayout.h"
 #include "settings/SettingsVars.h"
+#include "support/StoredFormat.h"
 #include "support/ToolRows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace markora {
 namespace {
@@ -234,46 +238,100 @@ const ControlFace& FaceAt(ToolbarGroup group, int index) {
     return kCommands[0].Face;
 }
 
-TEST(ToolbarLayout, FourteenRowsWithThreeGapsGiveTheExpandedHeight) {
-    EXPECT_EQ(ToolButtonRect(0, 0), (TRect{0, 0, 25, 24}));
-    EXPECT_EQ(ToolButtonRect(1, 1), (TRect{25, 24, 50, 48}));
-    EXPECT_EQ(ToolButtonRect(2, 0).Top, 48 + kSeparatorHeight) << "gap after the widths";
-    EXPECT_EQ(ToolButtonRect(6, 0).Top, 6 * 24 + 2 * kSeparatorHeight) << "after the colours";
-    EXPECT_EQ(ToolButtonRect(11, 0).Top, 11 * 24 + 3 * kSeparatorHeight) << "after the tools";
-    // toolbar top + InfoBtn's top and height + 1
-    EXPECT_EQ(ExpandedClientHeight(), 24 + 13 * 24 + 3 * kSeparatorHeight + 24 + 1);
-    EXPECT_TRUE(InSeparator(48));
-    EXPECT_FALSE(InSeparator(47));
-    EXPECT_FALSE(InSeparator(48 + kSeparatorHeight));
-    int buttonsPerRow[14] = {};
-    for (ToolbarGroup g : kToolbarGroups)
-        for (int i = 0; i < ButtonsIn(g); ++i)
-            ++buttonsPerRow[CellOf(g, i).Row];
-    for (int n : buttonsPerRow)
-        EXPECT_EQ(n, 2);
+// How many faces a group's table holds.
+int FacesIn(ToolbarGroup group) {
+    switch (group) {
+    case ToolbarGroup::Widths:
+        return int(kWidthSteps.size());
+    case ToolbarGroup::Colours:
+        return int(kColours.size());
+    case ToolbarGroup::Tools:
+        return int(kToolFaces.size());
+    case ToolbarGroup::Commands:
+        return int(kCommands.size());
+    }
+    return 0;
 }
 
-// The places users know: each group in its rows, the colours in a column per
-// kind with a covering colour beside its transparent hue.
+// The toolbar row a group starts on: the groups above it, two buttons a row.
+int TopRowOf(ToolbarGroup group) {
+    int row = 0;
+    for (ToolbarGroup g : kToolbarGroups) {
+        if (g == group) return row;
+        row += (FacesIn(g) + 1) / 2;
+    }
+    return row;
+}
+
+TEST(ToolbarLayout, GroupsFollowOneAnotherTwoButtonsARowWithAGapBetween) {
+    EXPECT_EQ(ToolButtonRect(0, 0), (TRect{0, 0, 25, 24}));
+    EXPECT_EQ(ToolButtonRect(1, 1), (TRect{25, 24, 50, 48}));
+    std::map<int, int> buttonsPerRow;
+    std::set<std::pair<int, int>> cells;
+    int rows = 0;
+    for (std::size_t g = 0; g < kToolbarGroups.size(); ++g) {
+        const ToolbarGroup group = kToolbarGroups[g];
+        const int first = TopRowOf(group);
+        const int top = first * 24 + int(g) * kSeparatorHeight;
+        EXPECT_EQ(ToolButtonRect(first, 0).Top, top) << "group " << g;
+        EXPECT_FALSE(InSeparator(top)) << "group " << g;
+        if (g > 0) {
+            EXPECT_TRUE(InSeparator(top - 1)) << "the gap above group " << g;
+            EXPECT_TRUE(InSeparator(top - kSeparatorHeight)) << "the gap above group " << g;
+            EXPECT_FALSE(InSeparator(top - kSeparatorHeight - 1)) << "above group " << g;
+        }
+        const int groupRows = (FacesIn(group) + 1) / 2;
+        for (int i = 0; i < FacesIn(group); ++i) {
+            const ToolbarCell cell = CellOf(group, i);
+            EXPECT_GE(cell.Row, first) << FaceAt(group, i).Button;
+            EXPECT_LT(cell.Row, first + groupRows) << FaceAt(group, i).Button;
+            EXPECT_TRUE(cell.Column == 0 || cell.Column == 1) << FaceAt(group, i).Button;
+            EXPECT_TRUE(cells.insert({cell.Row, cell.Column}).second) << FaceAt(group, i).Button;
+            ++buttonsPerRow[cell.Row];
+        }
+        // Only a group of an odd number leaves a button's place free, in its last row.
+        for (int row = first; row < first + groupRows; ++row)
+            EXPECT_EQ(buttonsPerRow[row],
+                      row == first + groupRows - 1 && FacesIn(group) % 2 ? 1 : 2)
+                << "row " << row;
+        rows = first + groupRows;
+    }
+    EXPECT_EQ(kToolbarRows, rows);
+    // toolbar top + the last row's bottom + 1
+    EXPECT_EQ(ExpandedClientHeight(),
+              24 + rows * 24 + int(kToolbarGroups.size() - 1) * kSeparatorHeight + 1);
+}
+
+// The places users know, in their group's rows: the colours in a column per
+// kind with a covering colour beside its transparent hue, the first tools and
+// commands at the top of theirs.
 TEST(ToolbarLayout, ButtonsSitWhereTheyAlwaysHave) {
     struct Case {
         const char* button;
-        ToolbarCell cell;
+        ToolbarGroup group;
+        ToolbarCell inGroup;
     };
     const Case cases[] = {
-        {"Dicke1Btn", {0, 0}},        {"Dicke4Btn", {1, 1}},   {"MarkCol1Btn", {2, 0}},
-        {"DeckCol1Btn", {2, 1}},      {"MarkCol2Btn", {3, 0}}, {"DeckCol5Btn", {5, 1}},
-        {"StiftBtn", {6, 0}},         {"SchwammBtn", {6, 1}},  {"KreuzBtn", {10, 1}},
-        {"RueckgaengigBtn", {11, 0}}, {"SaveBtn", {12, 1}},    {"InfoBtn", {13, 1}},
+        {"Dicke1Btn", ToolbarGroup::Widths, {0, 0}},
+        {"Dicke4Btn", ToolbarGroup::Widths, {1, 1}},
+        {"MarkCol1Btn", ToolbarGroup::Colours, {0, 0}},
+        {"DeckCol1Btn", ToolbarGroup::Colours, {0, 1}},
+        {"MarkCol2Btn", ToolbarGroup::Colours, {1, 0}},
+        {"DeckCol5Btn", ToolbarGroup::Colours, {3, 1}},
+        {"StiftBtn", ToolbarGroup::Tools, {0, 0}},
+        {"SchwammBtn", ToolbarGroup::Tools, {0, 1}},
+        {"KreuzBtn", ToolbarGroup::Tools, {4, 1}},
+        {"RueckgaengigBtn", ToolbarGroup::Commands, {0, 0}},
+        {"SaveBtn", ToolbarGroup::Commands, {1, 1}},
+        {"InfoBtn", ToolbarGroup::Commands, {2, 1}},
     };
     for (const Case& c : cases) {
         std::optional<ToolbarCell> found;
-        for (ToolbarGroup g : kToolbarGroups)
-            for (int i = 0; i < ButtonsIn(g); ++i)
-                if (std::string_view(FaceAt(g, i).Button) == c.button) found = CellOf(g, i);
+        for (int i = 0; i < FacesIn(c.group); ++i)
+            if (std::string_view(FaceAt(c.group, i).Button) == c.button) found = CellOf(c.group, i);
         ASSERT_TRUE(found) << c.button;
-        EXPECT_EQ(found->Row, c.cell.Row) << c.button;
-        EXPECT_EQ(found->Column, c.cell.Column) << c.button;
+        EXPECT_EQ(found->Row, TopRowOf(c.group) + c.inGroup.Row) << c.button;
+        EXPECT_EQ(found->Column, c.inGroup.Column) << c.button;
     }
 }
 
@@ -335,20 +393,40 @@ TEST(ToolTable, EveryToolHasOneRowAndNoNameShortcutOrCodeIsTaken) {
     EXPECT_EQ(RowOf(ToolCodes::None), nullptr);
 }
 
-// What the settings file holds must read back as the same tool in every version.
+// What the settings file holds must read back as the same choice in every
+// version, and a code the tables add must be made part of the stored format.
 TEST(ToolTable, StoredCodesKeepTheirTools) {
-    const std::pair<int, ToolCodes> stored[] = {
-        {1, ToolCodes::Pen},     {2, ToolCodes::Eraser},    {3, ToolCodes::Line},
-        {4, ToolCodes::Arrow},   {5, ToolCodes::Rectangle}, {6, ToolCodes::DoubleArrow},
-        {7, ToolCodes::Ellipse}, {8, ToolCodes::Text},      {9, ToolCodes::Check},
-        {10, ToolCodes::Cross},
-    };
-    for (const auto& [code, tool] : stored) {
-        ASSERT_NE(FindTool(code), nullptr) << code;
-        EXPECT_EQ(FindTool(code)->ToolCode, tool) << code;
+    for (const auto& golden : test::kStoredTools) {
+        const ToolChoice* row = FindTool(golden.Code);
+        ASSERT_NE(row, nullptr) << golden.Code;
+        EXPECT_STREQ(kToolFaces[std::size_t(row - kTools.data())].Face.Button, golden.Button)
+            << golden.Code;
     }
+    for (const auto& t : kTools)
+        EXPECT_TRUE(std::any_of(test::kStoredTools.begin(), test::kStoredTools.end(),
+                                [&](const auto& golden) { return golden.Code == t.Stored; }))
+            << "stored code " << t.Stored
+            << " is new: add it to kStoredTools (tests/support/StoredFormat.h)";
     EXPECT_EQ(FindTool(0), nullptr);
-    EXPECT_EQ(FindTool(11), nullptr);
+    EXPECT_EQ(FindTool(test::UnusedToolCode()), nullptr);
+}
+
+TEST(ToolTable, StoredCodesKeepTheirWidthsAndColours) {
+    ASSERT_EQ(kWidthSteps.size(), test::kStoredWidths.size())
+        << "a width added or gone: kStoredWidths (tests/support/StoredFormat.h) says which";
+    for (std::size_t i = 0; i < kWidthSteps.size(); ++i) {
+        EXPECT_EQ(kWidthSteps[i].Step, test::kStoredWidths[i].Step);
+        EXPECT_EQ(kWidthSteps[i].PenWidth, test::kStoredWidths[i].PenWidth)
+            << test::kStoredWidths[i].Step;
+    }
+    ASSERT_EQ(kColours.size(), test::kStoredColours.size())
+        << "a colour added or gone: kStoredColours (tests/support/StoredFormat.h) says which";
+    for (std::size_t i = 0; i < kColours.size(); ++i) {
+        const auto& golden = test::kStoredColours[i];
+        EXPECT_EQ(kColours[i].Code, golden.Code);
+        EXPECT_EQ(kColours[i].Color, golden.Color) << golden.Code;
+        EXPECT_EQ(kColours[i].Mode, golden.Transparent ? pmMask : pmCopy) << golden.Code;
+    }
 }
 
 } // namespace

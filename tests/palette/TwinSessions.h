@@ -90,10 +90,10 @@ inline void CommonEvent(int what, std::mt19937& rng, Session& with, Session& wit
         const auto& t = kTools[static_cast<std::size_t>(pick(int(kTools.size())))];
         both([&](Session& s) { s.logic.SelectTool(t); });
     } else if (what < 740) {
-        const auto& w = kWidthSteps[static_cast<std::size_t>(pick(4))];
+        const auto& w = kWidthSteps[static_cast<std::size_t>(pick(int(kWidthSteps.size())))];
         both([&](Session& s) { s.logic.SelectWidth(w); });
     } else if (what < 780) {
-        const auto& c = kColours[static_cast<std::size_t>(pick(8))];
+        const auto& c = kColours[static_cast<std::size_t>(pick(int(kColours.size())))];
         both([&](Session& s) { s.logic.SelectColour(c); });
     } else if (what < 820) {
         const QString text = QString(QChar(u'a' + pick(26))).repeated(1 + pick(4));

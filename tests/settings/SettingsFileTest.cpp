@@ -125,7 +125,7 @@ TEST_F(SettingsFile, RoundTripKeepsValuesTypesAndBytes) {
     ASSERT_TRUE(writer.Save(out.Get()));
 
     auto lines = IniLines(path);
-    EXPECT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines.size(), kStoredValues.size());
     const std::map<std::string, std::string> integers{
         {"ScreenUnderPointer", "1"}, {"MauszeigerMode", "2"},    {"AutoOpen", "1"},
         {"AutoClose", "0"},          {"StiftdickeMode", "1"},    {"FarbMode", "15"},
@@ -252,7 +252,7 @@ TEST_F(SettingsFile, DamagedFileIsWrittenAnewAtClose) {
 
     ASSERT_TRUE(session.Save(t.Get()));
     const auto lines = IniLines(path);
-    EXPECT_EQ(lines.size(), 14u) << "nothing of the damage is left";
+    EXPECT_EQ(lines.size(), kStoredValues.size()) << "nothing of the damage is left";
     EXPECT_EQ(lines.at("StiftdickeMode"), "2");
     EXPECT_EQ(lines.at("FarbMode"), "1");
 }

@@ -1,14 +1,20 @@
 #include "settings/SettingsStore.h"
 #include "support/SettingsTargets.h"
+#include "support/StoredFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 using namespace markora;
+using markora::test::kStoredFormat;
 using markora::test::Targets;
 
 namespace {
@@ -111,11 +117,9 @@ TEST(SettingsSave, WritesEveryValueInOrderWithItsType) {
     t.window = {-5, 300};
     SaveSettingsTo(key, t.Get());
 
-    const std::vector<std::string> order{"MauszeigerMode", "AutoOpen",          "AutoClose",
-                                         "StiftdickeMode", "FarbMode",          "WerkzeugMode",
-                                         "Drucken-LiRand", "Drucken-ObRand",    "Drucken-Breite",
-                                         "Drucken-Hoehe",  "Drucken-SeitRatio", "WinPos-Left",
-                                         "WinPos-Top",     "ScreenUnderPointer"};
+    std::vector<std::string> order;
+    for (const auto& stored : kStoredFormat)
+        order.emplace_back(stored.Name);
     EXPECT_EQ(key.writeOrder, order);
     EXPECT_EQ(key.values["MauszeigerMode"], StoredValue::Integer(2));
     EXPECT_EQ(key.values["AutoOpen"], StoredValue::Integer(1));
@@ -154,10 +158,13 @@ TEST(SettingsSave, WithoutPrintDialogItsFiveValuesAreLeftAlone) {
     SettingsVariables vars;
     WindowPosition window{10, 20};
     SaveSettingsTo(key, {vars, nullptr, window});
-    EXPECT_EQ(key.writeOrder.size(), 9u);
+    std::size_t outsideThePrintDialog = 0;
+    for (const auto& stored : kStoredFormat)
+        outsideThePrintDialog += !test::IsPrintValue(stored.Name);
+    EXPECT_EQ(key.writeOrder.size(), outsideThePrintDialog);
     EXPECT_EQ(key.values["Drucken-Breite"], StoredValue::Binary(k16cm)) << "kept as it was";
     for (const auto& name : key.writeOrder)
-        EXPECT_NE(name.rfind("Drucken-", 0), 0u) << name;
+        EXPECT_FALSE(test::IsPrintValue(name)) << name;
 }
 
 // A value stored with the wrong type, or a double of the wrong size, is ignored
@@ -240,6 +247,134 @@ INSTANTIATE_TEST_SUITE_P(
         WrongValue{"screenUnderPointerAsText", "ScreenUnderPointer", Text()},
         WrongValue{"screenUnderPointerAsBytes", "ScreenUnderPointer", Bin({1})}),
     [](const auto& info) { return std::string(info.param.testName); });
+
+// Files on disk name their values as the golden list does: the table may not
+// rename, retype, reorder or drop one, and a value it adds goes into the list.
+TEST(StoredFormat, TableHoldsEveryNameAndTypeOfTheFileInOrder) {
+    const std::size_t rows = std::max(kStoredFormat.size(), kStoredValues.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (i >= kStoredValues.size()) {
+            ADD_FAILURE() << kStoredFormat[i].Name << " is gone from kStoredValues";
+        } else if (i >= kStoredFormat.size()) {
+            ADD_FAILURE() << kStoredValues[i].Name
+                          << " is new: add its name and type to kStoredFormat "
+                             "(tests/support/StoredFormat.h)";
+        } else {
+            EXPECT_STREQ(kStoredValues[i].Name, kStoredFormat[i].Name) << "row " << i;
+            EXPECT_EQ(kStoredValues[i].Type, kStoredFormat[i].Type) << kStoredFormat[i].Name;
+        }
+    }
+}
+
+// The settings fuzzers start from this dictionary; a name missing there is one
+// the fuzzer seldom spells, and the values behind it go untried.
+TEST(StoredFormat, FuzzDictionaryNamesEveryStoredValue) {
+    std::ifstream dict(MARKORA_SETTINGS_DICTIONARY);
+    ASSERT_TRUE(dict) << MARKORA_SETTINGS_DICTIONARY;
+    std::set<std::string> entries;
+    for (std::string line; std::getline(dict, line);) {
+        const auto open = line.find('"');
+        const auto close = line.rfind('"');
+        if (line.empty() || line[0] == '#' || open == std::string::npos || close <= open) continue;
+        entries.insert(line.substr(open + 1, close - open - 1));
+    }
+    for (const auto& row : kStoredValues)
+        EXPECT_TRUE(entries.count(std::string(row.Name) + "="))
+            << "\"" << row.Name << "=\" is missing from " << MARKORA_SETTINGS_DICTIONARY;
+}
+
+namespace {
+
+// A row's value in the targets, whatever its type.
+double ValueOf(const StoredValueSpec& row, const SettingsTargets& t) {
+    return row.Type == StoredType::Double ? row.GetDouble(t) : double(row.GetInteger(t));
+}
+
+// What the file would hold for a row whose target differs from its start value.
+StoredValue ChangedFrom(const StoredValueSpec& row, const SettingsTargets& start) {
+    switch (row.Type) {
+    case StoredType::Integer:
+        return StoredValue::Integer(row.GetInteger(start) + 7);
+    case StoredType::Boolean:
+        return StoredValue::Integer(row.GetInteger(start) != 0 ? 0 : 1);
+    case StoredType::Double: {
+        const auto b = DoubleToLittleEndian(row.GetDouble(start) + 1.25);
+        return StoredValue::Binary(Bytes(b.begin(), b.end()));
+    }
+    }
+    return StoredValue::Other();
+}
+
+// Forms no row of this type takes.
+std::vector<StoredValue> WrongFor(StoredType type) {
+    const auto one = DoubleToLittleEndian(1.0);
+    if (type == StoredType::Double)
+        return {StoredValue::Integer(3), StoredValue::Other(), StoredValue::Binary({1, 2, 3})};
+    return {StoredValue::Other(), StoredValue::Binary(Bytes(one.begin(), one.end()))};
+}
+
+std::string TestNameOf(const StoredValueSpec& row) {
+    std::string name = row.Name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+} // namespace
+
+namespace markora {
+// A row by its name in test output.
+void PrintTo(const StoredValueSpec& row, std::ostream* out) {
+    *out << row.Name;
+}
+} // namespace markora
+
+namespace {
+
+// Every row of the table, also one added later: its value reaches a target of
+// its own (no two rows share one, and what is set is what is read) and goes
+// back to the file as it came; a value of another type is ignored alone.
+class StoredRow : public ::testing::TestWithParam<StoredValueSpec> {};
+
+TEST_P(StoredRow, LoadsIntoItsOwnTargetAndSavesBackAsItCame) {
+    const StoredValueSpec& row = GetParam();
+    Targets start, loaded;
+    MemoryKey key;
+    key.values[row.Name] = ChangedFrom(row, start.Get());
+    EXPECT_TRUE(LoadSettingsFrom(key, loaded.Get()).empty());
+    for (const auto& other : kStoredValues) {
+        if (std::string_view(other.Name) == row.Name)
+            EXPECT_NE(ValueOf(other, loaded.Get()), ValueOf(other, start.Get())) << row.Name;
+        else
+            EXPECT_EQ(ValueOf(other, loaded.Get()), ValueOf(other, start.Get()))
+                << other.Name << " changed by " << row.Name;
+    }
+    MemoryKey written;
+    SaveSettingsTo(written, loaded.Get());
+    EXPECT_EQ(written.values[row.Name], key.values[row.Name]);
+}
+
+TEST_P(StoredRow, OfAnotherTypeIsIgnoredAloneAndTheRestLoads) {
+    const StoredValueSpec& row = GetParam();
+    for (const StoredValue& wrong : WrongFor(row.Type)) {
+        Targets start, loaded;
+        MemoryKey key;
+        for (const auto& other : kStoredValues)
+            key.values[other.Name] = ChangedFrom(other, start.Get());
+        key.values[row.Name] = wrong;
+        EXPECT_EQ(LoadSettingsFrom(key, loaded.Get()), std::vector<std::string>{row.Name});
+        for (const auto& other : kStoredValues) {
+            const bool kept = std::string_view(other.Name) == row.Name;
+            EXPECT_EQ(ValueOf(other, loaded.Get()) == ValueOf(other, start.Get()), kept)
+                << other.Name << " with " << row.Name << " of another type";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, StoredRow, ::testing::ValuesIn(kStoredValues),
+                         [](const auto& info) { return TestNameOf(info.param); });
+
+} // namespace
 
 // The expected bytes are the IEEE 754 patterns worked out by hand above.
 TEST(SettingsDouble, LittleEndianBytesOfKnownValues) {
