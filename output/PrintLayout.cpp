@@ -84,6 +84,10 @@ std::optional<long double> WidthForHeight(long double height, double pictureRati
     return height * pictureRatio;
 }
 
+std::string PrinterRefusesJobsError(const std::string& printerName) {
+    return "Der Drucker " + printerName + " nimmt zur Zeit keine Aufträge an";
+}
+
 std::string PrinterLine(const std::string& deviceName, const std::string& port) {
     if (deviceName.empty()) return "- Kein Drucker -";
     if (port.empty()) return deviceName;

@@ -21,3 +21,8 @@ add_test(NAME e2e_print_page_border1cm COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/
 set_tests_properties(e2e_print_page_border1cm PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
   SKIP_RETURN_CODE 77 ENVIRONMENT
   "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;PRINT_QUEUE=border1cm;PRINT_TOP=0,5;WANT_LEFT=250;WANT_TOP=100")
+# The scheduler stopped before and during the dialog, refusing jobs, killed just
+# after Print: the program answers within seconds and reports every failed job.
+add_test(NAME e2e_print_scheduler_faults COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/print_scheduler_faults.sh)
+set_tests_properties(e2e_print_scheduler_faults PROPERTIES LABELS e2e TIMEOUT 240 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox")

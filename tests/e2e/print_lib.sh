@@ -131,6 +131,19 @@ window_titled() {
 print_dialog_id() { window_titled '^(Print screen|Bildschirminhalt drucken)$'; }
 no_print_dialog() { ! print_dialog_id; }
 
+# The error box: a window of the program titled like the application, which is
+# neither the 52-pixel tool window nor the full-screen surface.
+error_box_id() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$MARKORA_PID" --name '^Markora$' 2>/dev/null); do
+        xwininfo -id "$id" | grep -qE "Width: (52|$E2E_W)\$" || { echo "$id"; return 0; }
+    done
+    return 1
+}
+no_error_box() { ! error_box_id; }
+# The wait window while a job is prepared.
+wait_window_id() { window_titled '^Information$'; }
+
 # Clicks at a point of a window's client area.
 click_in() {
     local x y
