@@ -86,6 +86,17 @@ LoMetricPerPixel CompensatePrinterOffset(const PrinterDeviceCaps& caps, std::int
 // The target rectangle in page units: (Left, Top, Left + Width, Top + Height).
 TRect PrintTargetRect(const PrintUnits& units);
 
+// How a device draws the picture into a rectangle whose right lies left of its
+// left (a negative width) or whose bottom lies above its top: mirrored on that
+// axis, at the size asked for, on the far side of Left or Top. Box is the
+// rectangle with its corners in order; an empty Box draws nothing.
+struct StretchPlacement {
+    TRect Box;
+    bool MirrorX = false, MirrorY = false;
+    bool operator==(const StretchPlacement&) const = default;
+};
+StretchPlacement PlaceStretched(const TRect& rect);
+
 // Width / height of the picture as a real division (0 x 0 gives NaN).
 double PictureRatioOf(int width, int height);
 

@@ -318,12 +318,21 @@ void QtPrinter::SetMapping(const PageMapping& mapping) {
 
 void QtPrinter::StretchPicture(const TRect& rect, const QImage& picture) {
     if (!painter_) return;
+    // Qt would put the picture's own size in place of a negative width or
+    // height; the rectangle is drawn as given instead, mirrored on that axis.
+    const StretchPlacement place = PlaceStretched(rect);
+    if (place.Box.IsEmpty()) return; // a width or height of 0: an empty page
     // Sharp pixels as on the screen: no interpolation, and no lossy compression
     // of screen text and lines on the way to the spooler.
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->setRenderHint(QPainter::LosslessImageRendering, true);
-    painter_->drawImage(QRectF(rect.Left, rect.Top, rect.Width(), rect.Height()), picture,
+    painter_->save();
+    painter_->translate(place.MirrorX ? place.Box.Right : place.Box.Left,
+                        place.MirrorY ? place.Box.Bottom : place.Box.Top);
+    painter_->scale(place.MirrorX ? -1 : 1, place.MirrorY ? -1 : 1);
+    painter_->drawImage(QRectF(0, 0, place.Box.Width(), place.Box.Height()), picture,
                         QRectF(picture.rect()));
+    painter_->restore();
 }
 
 void QtPrinter::EndDoc() {

@@ -156,7 +156,7 @@ type_into_field() {
     click_in "$1" "$2" "$3"
     sleep 0.1
     xdotool key ctrl+a
-    xdotool type --delay 30 "$4"
+    xdotool type --delay 30 -- "$4"
 }
 
 # The picture's box on a page rendered at 254 dpi, where a pixel is 0.1 mm:
