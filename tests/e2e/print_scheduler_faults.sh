@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Printing when the print scheduler fails: never a hang, never a silent failure.
 # The private scheduler is stopped (SIGSTOP) before Ctrl+P, stopped while the
-# dialog is open, made to refuse jobs, and killed just after Print. Each time the
+# dialog is open (then Print, or the printer setup), made to refuse jobs, and
+# killed just after Print. Each time the
 # dialog must answer within seconds, a German message must name the failure, the
 # wait window must go, the dialog must close and the frozen picture stay; once
 # the scheduler is back, the dialog names the queue again. No job may reach the
 # scheduler before it is killed.
 #   FAULTS  the cases to run, in order (default: all of them)
-FAULTS=${FAULTS:-"stopped_before_dialog stopped_in_dialog rejecting killed_after_print"}
+FAULTS=${FAULTS:-"stopped_before_dialog stopped_in_dialog stopped_at_setup rejecting killed_after_print"}
 source "$(dirname "$0")/a11y_bus.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/print_lib.sh"
@@ -96,6 +97,26 @@ for fault in $FAULTS; do
         xdotool key Return
         expect_print_failure "$UNANSWERED"
         note "Print to the closed dialog: $(ms_since "$t0") ms"
+        kill -CONT "$CUPSD_PID"
+        expect_printing_back
+        ;;
+    stopped_at_setup)
+        open_dialog
+        wait_for "the printer line 'PDF an cups-pdf:/'" shows_text "PDF an cups-pdf:/"
+        kill -STOP "$CUPSD_PID"
+        t0=$(date +%s%N)
+        click_in "$(print_dialog_id)" 392 212 # Einrichten...
+        wait_for "the error box" error_box_id
+        wait_for "the message '$UNANSWERED'" shows_text "$UNANSWERED"
+        note "setup refused after $(ms_since "$t0") ms"
+        xdotool key Return
+        wait_for "the error box to close" no_error_box
+        # No setup dialog came instead, and the print dialog stays open.
+        window_titled '^Printer setup$' && fail "the printer setup opened"
+        wait_for "the printer line '- Kein Drucker -'" shows_text "- Kein Drucker -"
+        print_dialog_id >/dev/null || fail "the print dialog closed"
+        xdotool key Escape
+        wait_for "the print dialog to close" no_print_dialog
         kill -CONT "$CUPSD_PID"
         expect_printing_back
         ;;
