@@ -77,8 +77,8 @@ const CupsCalls* Cups() {
 // wait at once, until the next command arms it again, so that the many
 // requests Qt makes for one printer cost one stall and not one each.
 using Clock = std::chrono::steady_clock;
-constexpr double kWaitStepSeconds = 0.25;
 constexpr auto kWaitStep = std::chrono::milliseconds(250);
+constexpr double kWaitStepSeconds = std::chrono::duration<double>(kWaitStep).count();
 constexpr auto kStallLimit = std::chrono::seconds(2);
 constexpr auto kJobWatch = std::chrono::milliseconds(1500);
 constexpr auto kJobPoll = std::chrono::milliseconds(100);
@@ -127,25 +127,32 @@ ipp_status_t LastSchedulerAnswer() {
     const CupsCalls* cups = Cups();
     return cups && cups->LastError ? cups->LastError() : IPP_STATUS_OK;
 }
-// The state of this user's newest job on the queue (the one just handed over,
-// whose number Qt keeps to itself), or nothing when the scheduler cannot say.
-std::optional<ipp_jstate_t> NewestJobState(const QByteArray& queue, int& id) {
+
+// This user's newest job on the queue (the one just handed over, whose number
+// Qt keeps to itself), as the scheduler lists it.
+struct JobLook {
+    bool Answered = false;             // false: the scheduler could not be asked
+    std::optional<ipp_jstate_t> State; // none: not listed
+};
+
+JobLook NewestJob(const QByteArray& queue, int& id) {
     const CupsCalls* cups = Cups();
     ArmSchedulerWaits();
     cups_job_t* jobs = nullptr;
     const int n = cups->GetJobs(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 1, CUPS_WHICHJOBS_ALL);
-    if (n < 0) return std::nullopt;
-    std::optional<ipp_jstate_t> state;
+    JobLook look;
+    if (n < 0) return look;
+    look.Answered = true;
     int found = 0;
     for (int i = 0; i < n; ++i) {
         if (id != 0 ? jobs[i].id == id : jobs[i].id > found) {
             found = jobs[i].id;
-            state = jobs[i].state;
+            look.State = jobs[i].state;
         }
     }
     cups->FreeJobs(n, jobs);
     if (id == 0) id = found;
-    return state;
+    return look;
 }
 
 // A scheduler that took the job can still lose it at once: killed, or a filter
@@ -160,11 +167,13 @@ void WatchHandedOverJob(const QString& printerName) {
     const Clock::time_point until = Clock::now() + kJobWatch;
     int id = 0;
     for (;;) {
-        const std::optional<ipp_jstate_t> state = NewestJobState(queue, id);
+        const JobLook look = NewestJob(queue, id);
         if (SchedulerGaveUp()) throw PrintError(kPrintServiceUnansweredError);
-        if (!state) throw PrintError(kJobLostError);
-        if (*state == IPP_JSTATE_COMPLETED) return;
-        if (*state == IPP_JSTATE_CANCELED || *state == IPP_JSTATE_ABORTED)
+        if (!look.Answered) throw PrintError(kJobLostError);
+        // A job no longer listed has left the queue: a scheduler that keeps no
+        // history forgets a job as soon as it is done.
+        if (!look.State || *look.State == IPP_JSTATE_COMPLETED) return;
+        if (*look.State == IPP_JSTATE_CANCELED || *look.State == IPP_JSTATE_ABORTED)
             throw PrintError(kJobAbortedError);
         if (Clock::now() >= until) return;
         // The program stays awake meanwhile, as while a page is spooled.
