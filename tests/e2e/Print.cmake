@@ -33,3 +33,9 @@ add_test(NAME e2e_print_page_mirrored COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/p
 set_tests_properties(e2e_print_page_mirrored PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
   SKIP_RETURN_CODE 77 ENVIRONMENT
   "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;PRINT_LEFT=5;PRINT_TOP=9;PRINT_WIDTH=-3;PRINT_HEIGHT=-7,5;WANT_LEFT=200;WANT_TOP=150;WANT_WIDTH=300;WANT_HEIGHT=750;WANT_MIRRORED=xy")
+# A scheduler that keeps no job history forgets a job once it is done: the
+# program must not take that for a lost job.
+add_test(NAME e2e_print_page_no_history COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/print_page.sh)
+set_tests_properties(e2e_print_page_no_history PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 ENVIRONMENT
+  "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;CUPSD_CONF_EXTRA=PreserveJobHistory No")

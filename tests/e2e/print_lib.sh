@@ -29,6 +29,7 @@ trap print_cleanup EXIT
 # A scheduler of our own, on a socket in a private folder and without a network
 # port, so that the system's printers and its default are neither seen nor
 # changed, and two test runs do not meet. Skips the test when it cannot run.
+# CUPSD_CONF_EXTRA: more lines for its cupsd.conf.
 start_cups() {
     local tool
     for tool in /usr/sbin/cupsd lpadmin lpstat pdftoppm /usr/lib/cups/backend/cups-pdf; do
@@ -52,6 +53,7 @@ Browsing No
     Order deny,allow
   </Limit>
 </Policy>
+${CUPSD_CONF_EXTRA:-}
 CONF
     cat >"$CUPS_DIR/etc/cups-files.conf" <<CONF
 ServerRoot $CUPS_DIR/etc
