@@ -249,14 +249,10 @@ QPrinter& QtPrinter::Printer() {
 // system's default, looked up each time, so that a default set while the
 // program runs is used. Qt would take some printer even when none is the
 // default; a job must not go to a printer nobody chose.
-QString QtPrinter::CurrentName(bool& unanswered) {
-    if (chosen_) {
-        unanswered = false;
-        return printer_->printerName();
-    }
+QtPrinter::CurrentPrinter QtPrinter::CurrentName() {
+    if (chosen_) return {printer_->printerName(), false};
     const QueueInfo def = QueryQueue({});
-    unanswered = def.Unanswered;
-    return def.Name;
+    return {def.Name, def.Unanswered};
 }
 
 bool QtPrinter::FollowDefault(const QString& name) {
@@ -269,23 +265,21 @@ bool QtPrinter::FollowDefault(const QString& name) {
 }
 
 PrinterIdentity QtPrinter::Current() {
-    PrinterIdentity unansweredIdentity;
-    unansweredIdentity.Unanswered = true;
-    bool unanswered = false;
-    const QString name = CurrentName(unanswered);
-    if (unanswered) return unansweredIdentity;
-    if (name.isEmpty()) return {};
-    const QueueInfo q = QueryQueue(name);
-    if (q.Unanswered) return unansweredIdentity;
-    return {name, q.MakeAndModel, q.Port};
+    PrinterIdentity unanswered;
+    unanswered.Unanswered = true;
+    const CurrentPrinter current = CurrentName();
+    if (current.Unanswered) return unanswered;
+    if (current.Name.isEmpty()) return {};
+    const QueueInfo q = QueryQueue(current.Name);
+    if (q.Unanswered) return unanswered;
+    return {current.Name, q.MakeAndModel, q.Port};
 }
 
 void QtPrinter::BeginDoc(const QString& title) {
     if (painter_) throw PrintError(kPrintingBusyError);
-    bool unanswered = false;
-    const QString name = CurrentName(unanswered);
-    if (unanswered) throw PrintError(kPrintServiceUnansweredError);
-    if (name.isEmpty() || !FollowDefault(name)) {
+    const CurrentPrinter current = CurrentName();
+    if (current.Unanswered) throw PrintError(kPrintServiceUnansweredError);
+    if (current.Name.isEmpty() || !FollowDefault(current.Name)) {
         if (SchedulerGaveUp()) throw PrintError(kPrintServiceUnansweredError);
         throw PrintError(kNoPrinterError);
     }
@@ -378,10 +372,9 @@ void QtPrinter::Abort() {
 bool QtPrinter::Setup(QWidget* parent) {
     // The setup changes the printer an open job draws on.
     if (painter_) throw PrintError(kPrintingBusyError);
-    bool unanswered = false;
-    const QString name = CurrentName(unanswered);
-    if (unanswered) throw PrintError(kPrintServiceUnansweredError);
-    if (!name.isEmpty()) FollowDefault(name);
+    const CurrentPrinter current = CurrentName();
+    if (current.Unanswered) throw PrintError(kPrintServiceUnansweredError);
+    if (!current.Name.isEmpty()) FollowDefault(current.Name);
     ArmSchedulerWaits();
     QPrintDialog dialog(&Printer(), parent);
     // A dialog made from half the answers would offer printers and papers that

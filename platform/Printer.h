@@ -29,9 +29,13 @@ class QtPrinter final : public IPrinter {
 
   private:
     QPrinter& Printer();
-    // The name a job would go to now: the chosen printer, else the system's
-    // default, empty when there is none.
-    QString CurrentName(bool& unanswered);
+    struct CurrentPrinter {
+        QString Name; // empty: there is none
+        bool Unanswered = false;
+    };
+    // The printer a job would go to now: the chosen one, else the system's
+    // default.
+    CurrentPrinter CurrentName();
     // Makes printer_ the named default unless one was chosen in the setup; false
     // when Qt cannot print to it.
     bool FollowDefault(const QString& name);
