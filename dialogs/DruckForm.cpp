@@ -214,7 +214,14 @@ void TDruckForm::HoeheEditChange() {
 }
 
 void TDruckForm::DrEinrBtnClick() {
-    printer_->Setup(this);
+    try {
+        printer_->Setup(this);
+    } catch (const std::exception& e) {
+        // No setup to show: the printing system did not answer, or a job runs.
+        messages_->ShowApplicationError(WithFullStop(e.what()));
+        if (!job_.Running()) druckerInfo_->setText(QString::fromStdString(PrinterLine({}, {})));
+        return;
+    }
     // Also after cancel: the line then names the printer that stays in force.
     ShowPrinterInfo();
 }

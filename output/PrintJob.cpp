@@ -22,7 +22,9 @@ void PrintJob::Run(const std::function<PrintFieldsCm()>& readFields, const QImag
         PrintUnits units = PrintFieldsToUnits(readFields());
         if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
             throw NothingToPrint();
-        if (printer_.Current().DeviceName.isEmpty()) throw PrintError(kNoPrinterError);
+        const PrinterIdentity current = printer_.Current();
+        if (current.Unanswered) throw PrintError(kPrintServiceUnansweredError);
+        if (current.DeviceName.isEmpty()) throw PrintError(kNoPrinterError);
 
         printer_.BeginDoc(QString());
         try {

@@ -70,6 +70,15 @@ TRect PrintTargetRect(const PrintUnits& u) {
     return {u.Left, u.Top, CheckedSum(u.Left, u.Width), CheckedSum(u.Top, u.Height)};
 }
 
+StretchPlacement PlaceStretched(const TRect& r) {
+    StretchPlacement p;
+    p.MirrorX = r.Right < r.Left;
+    p.MirrorY = r.Bottom < r.Top;
+    p.Box = {p.MirrorX ? r.Right : r.Left, p.MirrorY ? r.Bottom : r.Top,
+             p.MirrorX ? r.Left : r.Right, p.MirrorY ? r.Top : r.Bottom};
+    return p;
+}
+
 double PictureRatioOf(int width, int height) {
     return static_cast<double>(width) / static_cast<double>(height);
 }
@@ -82,6 +91,10 @@ std::optional<long double> HeightForWidth(long double width, double pictureRatio
 std::optional<long double> WidthForHeight(long double height, double pictureRatio) {
     if (!UsableRatio(pictureRatio)) return std::nullopt;
     return height * pictureRatio;
+}
+
+std::string PrinterRefusesJobsError(const std::string& printerName) {
+    return "Der Drucker " + printerName + " nimmt zur Zeit keine Aufträge an";
 }
 
 std::string PrinterLine(const std::string& deviceName, const std::string& port) {

@@ -18,6 +18,20 @@ class PrintError : public std::runtime_error {
 inline constexpr const char* kRangeCheckError = "Fehler bei Bereichsprüfung";
 inline constexpr const char* kNoPrinterError = "Zur Zeit ist kein Standard-Drucker gewählt";
 inline constexpr const char* kPrintingBusyError = "Das Drucken ist im Gang";
+// Failures of the printing system itself, which has no text of its own here: the
+// scheduler that does not answer in time, a job it did not take. German, like
+// every platform error text of this program.
+inline constexpr const char* kPrintServiceUnansweredError = "Der Druckdienst antwortet nicht";
+inline constexpr const char* kJobNotStartedError = "Der Druckauftrag kann nicht gestartet werden";
+inline constexpr const char* kJobNotHandedOverError =
+    "Der Druckauftrag konnte nicht an den Drucker übergeben werden";
+// The scheduler took the job and then went away, or dropped the job at once.
+inline constexpr const char* kJobLostError =
+    "Der Druckdienst ist während des Druckauftrags ausgefallen";
+inline constexpr const char* kJobAbortedError =
+    "Der Druckauftrag wurde vom Druckdienst abgebrochen";
+// "Der Drucker <name> nimmt zur Zeit keine Aufträge an": a queue that refuses jobs.
+std::string PrinterRefusesJobsError(const std::string& printerName);
 
 // The four fields of the print dialog, in centimetres.
 struct PrintFieldsCm {
@@ -71,6 +85,17 @@ LoMetricPerPixel CompensatePrinterOffset(const PrinterDeviceCaps& caps, std::int
 
 // The target rectangle in page units: (Left, Top, Left + Width, Top + Height).
 TRect PrintTargetRect(const PrintUnits& units);
+
+// How a device draws the picture into a rectangle whose right lies left of its
+// left (a negative width) or whose bottom lies above its top: mirrored on that
+// axis, at the size asked for, on the far side of Left or Top. Box is the
+// rectangle with its corners in order; an empty Box draws nothing.
+struct StretchPlacement {
+    TRect Box;
+    bool MirrorX = false, MirrorY = false;
+    bool operator==(const StretchPlacement&) const = default;
+};
+StretchPlacement PlaceStretched(const TRect& rect);
 
 // Width / height of the picture as a real division (0 x 0 gives NaN).
 double PictureRatioOf(int width, int height);

@@ -16,12 +16,16 @@ struct PrinterIdentity {
     QString DeviceName; // empty: there is no current printer
     QString DriverName;
     QString Port;
+    // The printing system did not answer in time: which printer is current is
+    // not known, and no job can reach it now.
+    bool Unanswered = false;
 };
 
 class IPrinter {
   public:
     virtual ~IPrinter() = default;
-    // The printer a job would go to now.
+    // The printer a job would go to now. Returns within a few seconds also when
+    // the printing system does not answer (then Unanswered).
     virtual PrinterIdentity Current() = 0;
     // Opens a document with the title on the current printer and starts its only
     // page. Throws PrintError when no job can be started.
@@ -34,12 +38,14 @@ class IPrinter {
     // without smoothing; the driver does the scaling.
     virtual void StretchPicture(const TRect& rect, const QImage& picture) = 0;
     // Closes the page and the document and hands it to the spooler. Throws
-    // PrintError when the spooler did not take it.
+    // PrintError when the spooler did not take it, refused it or did not answer.
     virtual void EndDoc() = 0;
     // Drops an open job without printing it; harmless when none is open.
     virtual void Abort() = 0;
     // The system's printer setup, modal; a confirmed choice becomes the current
-    // printer with its paper and orientation. True when confirmed.
+    // printer with its paper and orientation. True when confirmed. Throws
+    // PrintError, showing nothing, when the printing system does not answer or a
+    // job is open.
     virtual bool Setup(QWidget* parent) = 0;
 };
 

@@ -11,7 +11,8 @@ namespace markora {
 
 // The current printer over Qt's printing: the system's default printer at its
 // full resolution, until the printer setup picks another. A job draws with
-// a QPainter on it, origin at the printable area's corner.
+// a QPainter on it, origin at the printable area's corner. Every call that asks
+// the print scheduler gives up after a stall of a few seconds.
 class QtPrinter final : public IPrinter {
   public:
     QtPrinter();
@@ -28,7 +29,16 @@ class QtPrinter final : public IPrinter {
 
   private:
     QPrinter& Printer();
-    bool HasPrinter();
+    struct CurrentPrinter {
+        QString Name; // empty: there is none
+        bool Unanswered = false;
+    };
+    // The printer a job would go to now: the chosen one, else the system's
+    // default.
+    CurrentPrinter CurrentName();
+    // Makes printer_ the named default unless one was chosen in the setup; false
+    // when Qt cannot print to it.
+    bool FollowDefault(const QString& name);
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;

@@ -20,6 +20,7 @@ struct FakePrinter final : IPrinter {
     PrinterIdentity chosenInSetup;
     bool confirmSetup = true;
     std::function<void()> duringSetup;
+    std::string setupRefused; // the error Setup throws instead of showing
     std::function<void()> atEndDoc;
     int begun = 0;
     int ended = 0;
@@ -40,6 +41,7 @@ struct FakePrinter final : IPrinter {
     }
     void Abort() override {}
     bool Setup(QWidget*) override {
+        if (!setupRefused.empty()) throw PrintError(setupRefused);
         if (duringSetup) duringSetup();
         if (confirmSetup) current = chosenInSetup;
         return confirmSetup;
@@ -125,6 +127,7 @@ class DruckFormTest : public QObject {
     void printerLine();
     void printerLineAfterSetup_data();
     void printerLineAfterSetup();
+    void setupWithoutAnswerShowsTheErrorAndNoPrinter();
     void enterPrintsAtOnceAndCloses();
     void enterInAFieldPrintsItsUnfixedText();
     void failedJobShowsErrorAndCloses_data();
@@ -275,6 +278,20 @@ void DruckFormTest::printerLineAfterSetup() {
     f.printer->confirmSetup = confirm;
     f.form->DrEinrBtn()->click();
     QCOMPARE(f.form->DruckerInfo()->text(), line);
+    QVERIFY(f.form->isVisible());
+}
+
+void DruckFormTest::setupWithoutAnswerShowsTheErrorAndNoPrinter() {
+    Fixture f(QSize(1280, 1024));
+    QVERIFY(f.Open());
+    QCOMPARE(f.form->DruckerInfo()->text(), QStringLiteral("Laser an LPT1:"));
+    // The scheduler stopped since the dialog opened: which printer is current
+    // is not known any more.
+    f.printer->setupRefused = kPrintServiceUnansweredError;
+    f.form->DrEinrBtn()->click();
+    QCOMPARE(f.messages->applicationErrors,
+             std::vector<std::string>{"Der Druckdienst antwortet nicht."});
+    QCOMPARE(f.form->DruckerInfo()->text(), QStringLiteral("- Kein Drucker -"));
     QVERIFY(f.form->isVisible());
 }
 

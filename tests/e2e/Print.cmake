@@ -21,3 +21,21 @@ add_test(NAME e2e_print_page_border1cm COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/
 set_tests_properties(e2e_print_page_border1cm PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
   SKIP_RETURN_CODE 77 ENVIRONMENT
   "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;PRINT_QUEUE=border1cm;PRINT_TOP=0,5;WANT_LEFT=250;WANT_TOP=100")
+# The scheduler stopped before and during the dialog, refusing jobs, killed just
+# after Print: the program answers within seconds and reports every failed job.
+add_test(NAME e2e_print_scheduler_faults COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/print_scheduler_faults.sh)
+set_tests_properties(e2e_print_scheduler_faults PROPERTIES LABELS e2e TIMEOUT 240 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox")
+# A negative width and height print as typed: the picture mirrored, left of the
+# left margin and above the top one. Width -3 cm from 5 cm: between 2 and 5 cm;
+# height -7,5 cm from 9 cm: between 1,5 and 9 cm.
+add_test(NAME e2e_print_page_mirrored COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/print_page.sh)
+set_tests_properties(e2e_print_page_mirrored PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 ENVIRONMENT
+  "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;PRINT_LEFT=5;PRINT_TOP=9;PRINT_WIDTH=-3;PRINT_HEIGHT=-7,5;WANT_LEFT=200;WANT_TOP=150;WANT_WIDTH=300;WANT_HEIGHT=750;WANT_MIRRORED=xy")
+# A scheduler that keeps no job history forgets a job once it is done: the
+# program must not take that for a lost job.
+add_test(NAME e2e_print_page_no_history COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/print_page.sh)
+set_tests_properties(e2e_print_page_no_history PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 ENVIRONMENT
+  "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;CUPSD_CONF_EXTRA=PreserveJobHistory No")

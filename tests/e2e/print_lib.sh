@@ -29,6 +29,7 @@ trap print_cleanup EXIT
 # A scheduler of our own, on a socket in a private folder and without a network
 # port, so that the system's printers and its default are neither seen nor
 # changed, and two test runs do not meet. Skips the test when it cannot run.
+# CUPSD_CONF_EXTRA: more lines for its cupsd.conf.
 start_cups() {
     local tool
     for tool in /usr/sbin/cupsd lpadmin lpstat pdftoppm /usr/lib/cups/backend/cups-pdf; do
@@ -52,6 +53,7 @@ Browsing No
     Order deny,allow
   </Limit>
 </Policy>
+${CUPSD_CONF_EXTRA:-}
 CONF
     cat >"$CUPS_DIR/etc/cups-files.conf" <<CONF
 ServerRoot $CUPS_DIR/etc
@@ -131,6 +133,19 @@ window_titled() {
 print_dialog_id() { window_titled '^(Print screen|Bildschirminhalt drucken)$'; }
 no_print_dialog() { ! print_dialog_id; }
 
+# The error box: a window of the program titled like the application, which is
+# neither the 52-pixel tool window nor the full-screen surface.
+error_box_id() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$MARKORA_PID" --name '^Markora$' 2>/dev/null); do
+        xwininfo -id "$id" | grep -qE "Width: (52|$E2E_W)\$" || { echo "$id"; return 0; }
+    done
+    return 1
+}
+no_error_box() { ! error_box_id; }
+# The wait window while a job is prepared.
+wait_window_id() { window_titled '^Information$'; }
+
 # Clicks at a point of a window's client area.
 click_in() {
     local x y
@@ -143,7 +158,7 @@ type_into_field() {
     click_in "$1" "$2" "$3"
     sleep 0.1
     xdotool key ctrl+a
-    xdotool type --delay 30 "$4"
+    xdotool type --delay 30 -- "$4"
 }
 
 # The picture's box on a page rendered at 254 dpi, where a pixel is 0.1 mm:

@@ -9,18 +9,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/print_lib.sh"
 use_accessibility
 
-# The error box: a window of the program titled like the application, which is
-# neither the 52-pixel tool window nor the full-screen surface.
-error_box_id() {
-    local id
-    for id in $(xdotool search --all --onlyvisible --pid "$MARKORA_PID" --name '^Markora$' 2>/dev/null); do
-        xwininfo -id "$id" | grep -qE "Width: (52|$E2E_W)\$" || { echo "$id"; return 0; }
-    done
-    return 1
-}
-no_error_box() { ! error_box_id; }
-wait_window_id() { window_titled '^Information$'; }
-
 print_without_printer() {
     start_markora
     click_start_done

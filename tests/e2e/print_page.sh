@@ -5,10 +5,19 @@
 # within 0.5 mm. The dialog's printer line names the queue and its port.
 #   PRINT_QUEUE  borderless (default: the whole sheet printable) or border1cm
 #   PRINT_LEFT, PRINT_TOP  margins typed into the dialog ("0,2"); unset keeps 2,5 and 1,8
-#   WANT_LEFT, WANT_TOP    where the picture must start, 0.1 mm from the paper's edge
+#   PRINT_WIDTH            width typed into the dialog (default 12); with the
+#                          ratio lock on, the height follows (7,5 cm)
+#   PRINT_HEIGHT           set: the ratio lock is turned off and this height typed
+#   WANT_LEFT, WANT_TOP    where the picture's box must start, 0.1 mm from the paper's edge
+#   WANT_WIDTH, WANT_HEIGHT  its size in 0.1 mm (default 1200 x 750)
+#   WANT_MIRRORED          x, y or xy: the picture must be mirrored on those axes
 PRINT_QUEUE=${PRINT_QUEUE:-borderless}
+PRINT_WIDTH=${PRINT_WIDTH:-12}
 WANT_LEFT=${WANT_LEFT:-250}
 WANT_TOP=${WANT_TOP:-180}
+WANT_WIDTH=${WANT_WIDTH:-1200}
+WANT_HEIGHT=${WANT_HEIGHT:-750}
+WANT_MIRRORED=${WANT_MIRRORED:-}
 source "$(dirname "$0")/a11y_bus.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/print_lib.sh"
@@ -38,8 +47,13 @@ wait_for "the printer line 'PDF an cups-pdf:/'" shows_text "PDF an cups-pdf:/"
 DLG=$(print_dialog_id)
 # The width field (16,0 cm on first use); the lock fits the height to the
 # 1280 x 800 picture: 12 / 1.6 = 7,5 cm. Enter prints with the text as typed.
-type_into_field "$DLG" 356 44 "12"
+if [ -n "${PRINT_HEIGHT:-}" ]; then
+    click_in "$DLG" 50 92 # the ratio lock
+    sleep 0.2
+fi
+type_into_field "$DLG" 356 44 "$PRINT_WIDTH"
 sleep 0.2
+if [ -n "${PRINT_HEIGHT:-}" ]; then type_into_field "$DLG" 356 68 "$PRINT_HEIGHT"; sleep 0.2; fi
 if [ -n "${PRINT_LEFT:-}" ]; then type_into_field "$DLG" 156 44 "$PRINT_LEFT"; sleep 0.2; fi
 if [ -n "${PRINT_TOP:-}" ]; then type_into_field "$DLG" 156 68 "$PRINT_TOP"; sleep 0.2; fi
 mark_before_print
@@ -68,13 +82,22 @@ read -r left top width height < <(picture_box "$PAGE")
 # queue without a border, wherever a margin is smaller than 3.5 mm.
 expect_near "left margin (0.1 mm)" "$left" "$WANT_LEFT" 3
 expect_near "top margin (0.1 mm)" "$top" "$WANT_TOP" 3
-expect_near "width (0.1 mm)" "$width" 1200 5
-expect_near "height (0.1 mm)" "$height" 750 5
+expect_near "width (0.1 mm)" "$width" "$WANT_WIDTH" 5
+expect_near "height (0.1 mm)" "$height" "$WANT_HEIGHT" 5
 
-# The picture itself, the right way round: a screen pixel (x, y) lies at
-# (left + x * 1200 / 1280, top + y * 750 / 800) on the page.
-page_x() { echo $((WANT_LEFT + $1 * 1200 / 1280)); }
-page_y() { echo $((WANT_TOP + $1 * 750 / 800)); }
+# The picture itself, the right way round or mirrored as asked: a screen pixel
+# (x, y) lies at (left + x * width / 1280, top + y * height / 800) on the page,
+# counted from the box's far edge on a mirrored axis.
+page_x() {
+    local d=$(($1 * WANT_WIDTH / E2E_W))
+    case $WANT_MIRRORED in *x*) d=$((WANT_WIDTH - 1 - d)) ;; esac
+    echo $((WANT_LEFT + d))
+}
+page_y() {
+    local d=$(($1 * WANT_HEIGHT / E2E_H))
+    case $WANT_MIRRORED in *y*) d=$((WANT_HEIGHT - 1 - d)) ;; esac
+    echo $((WANT_TOP + d))
+}
 close_colour() {
     local a=$1 b=$2 i d
     for i in 0 2 4; do

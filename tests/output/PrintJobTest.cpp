@@ -16,6 +16,7 @@ namespace {
 struct FakePrinter final : IPrinter {
     std::vector<std::string>& log;
     QString device = QStringLiteral("Laser");
+    bool unanswered = false;
     PrinterDeviceCaps caps{600, 600, 100, 100};
     std::function<void(const std::string& step)> failAt; // throws at a step
     TRect drawnRect;
@@ -28,7 +29,7 @@ struct FakePrinter final : IPrinter {
     }
     PrinterIdentity Current() override {
         log.push_back("Current");
-        return {device, QString(), QString()};
+        return {device, QString(), QString(), unanswered};
     }
     void BeginDoc(const QString& title) override { Step("BeginDoc(" + title.toStdString() + ")"); }
     PrinterDeviceCaps DeviceCaps() override {
@@ -127,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"noPrinter",
                     [](PrintJobTest& t) { t.printer.device.clear(); },
                     "Zur Zeit ist kein Standard-Drucker gewählt",
+                    {"Show", "ReadFields", "Current", "Hide"}},
+        // A scheduler that does not answer is not asked for a job at all.
+        FailureCase{"schedulerUnanswered",
+                    [](PrintJobTest& t) {
+                        t.printer.device.clear();
+                        t.printer.unanswered = true;
+                    },
+                    "Der Druckdienst antwortet nicht",
                     {"Show", "ReadFields", "Current", "Hide"}},
         // The range check comes before anything is asked of the printer.
         FailureCase{"widthOutOfRange",

@@ -158,7 +158,45 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"borderWiderOnOneSide",
                       {600, 600, 100, 100},
                       {0.3L, 1.8L, 16, 12.8L},
-                      {0, 138, 1600, 1418}}),
+                      {0, 138, 1600, 1418}},
+        // A negative width or height goes to the device as typed: right left of
+        // Left, bottom above Top.
+        PlacementCase{
+            "negativeWidthAsTyped", {1200, 1200, 0, 0}, {5, 1.8L, -3, 7.5L}, {500, 180, 200, 930}},
+        PlacementCase{"negativeHeightAsTyped",
+                      {1200, 1200, 467, 467},
+                      {2.5L, 5, 12, -2},
+                      {151, 401, 1351, 201}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the device draws for the rectangle: the picture mirrored on an axis whose
+// size is negative, in the box between the two edges.
+struct StretchCase {
+    const char* name;
+    TRect rect;
+    StretchPlacement placement;
+};
+
+class StretchPlacementTest : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(StretchPlacementTest, MirroredOnTheAxesGivenBackwards) {
+    EXPECT_EQ(PlaceStretched(GetParam().rect), GetParam().placement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, StretchPlacementTest,
+    ::testing::Values(
+        StretchCase{"upright", {250, 180, 1450, 930}, {{250, 180, 1450, 930}, false, false}},
+        // Width -3 cm from a left margin of 5 cm: between 2 and 5 cm.
+        StretchCase{"negativeWidth", {500, 180, 200, 930}, {{200, 180, 500, 930}, true, false}},
+        StretchCase{"negativeHeight", {250, 500, 1450, 310}, {{250, 310, 1450, 500}, false, true}},
+        StretchCase{"bothNegative", {500, 500, 200, 310}, {{200, 310, 500, 500}, true, true}},
+        // Reaching past the printable area's corner: the device cuts it off.
+        StretchCase{"pastTheCorner", {100, 0, -200, -50}, {{-200, -50, 100, 0}, true, true}},
+        // Nothing to draw: an empty page, mirrored or not.
+        StretchCase{"zeroWidth", {500, 180, 500, 930}, {{500, 180, 500, 930}, false, false}},
+        StretchCase{
+            "zeroHeightNegativeWidth", {500, 180, 200, 180}, {{200, 180, 500, 180}, true, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintTargetRect, SpansWidthAndHeightFromTheCorner) {
