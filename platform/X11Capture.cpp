@@ -117,6 +117,10 @@ class X11ShmCapture final : public IScreenCapture {
         // 90 ms for a 4K screen here, and ours as many again, where a band's
         // segment costs a few milliseconds once.
         if (!image_ || display != display_) return ReadInBands(display, root, r);
+        // The segment prepared for the primary screen fits no other: read into
+        // it, a smaller screen under the pointer would come with a piece of its
+        // neighbour. A new one is made once the toucher is done with the old.
+        if (!Prepare(display, r.Width(), r.Height())) return Read::Refused;
         FinishTouching(); // the server must not write while the toucher still does
 
         XErrorTrap trap(display);
