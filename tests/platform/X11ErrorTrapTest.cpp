@@ -1,67 +1,22 @@
 #include "platform/X11ErrorTrap.h"
+#include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace markora;
 
 namespace {
 
-// Real X errors from a private Xvfb, which the test starts itself (the server
-// picks a free display number and writes it into a pipe).
-class XServer {
-  public:
-    XServer() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 3);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "320x240x24", "-nolisten",
-                     "tcp", "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char number[16] = {};
-        ssize_t got = 0, n;
-        while (got < ssize_t(sizeof number) - 1 &&
-               (n = ::read(fds[0], number + got, sizeof number - 1 - got)) > 0) {
-            got += n;
-            if (number[got - 1] == '\n') break;
-        }
-        ::close(fds[0]);
-        if (got > 1) name_ = ":" + std::string(number, std::size_t(got - 1));
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
-XServer* server = nullptr;
+// Real X errors from a private X server.
+test::PrivateXServer* server = nullptr;
 
 // The handler that was there before any trap: counts what reaches it.
 std::atomic<int> errorsBefore{0};
@@ -76,7 +31,7 @@ class XErrorTrapTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         XInitThreads(); // the threads' case uses Xlib from several threads
-        server = new XServer;
+        server = new test::PrivateXServer;
     }
     static void TearDownTestSuite() {
         delete server;
