@@ -94,15 +94,25 @@ cp "$PROGRAM" "$WORK/entry-alone/markora"
 with_lost_stderr "$WORK/entry-alone/markora" --toggle
 ends_with 1 "--toggle from the entry alone"
 
-# A runtime folder others may read: the start says so on stderr and runs on.
-note "lost stderr: a start that prints a note"
-fresh_home 755
-with_lost_stderr "$PROGRAM"
-wait_for "tool window after the note" child_tool_window
-sleep 0.5 # the first activation, which reads the settings
-kill -0 "$CHILD" 2>/dev/null || fail "the start ended at its note"
-kill -TERM "$CHILD"
-ends_with 0 "a start that printed a note"
-[ -f "$INI" ] || fail "no settings written after a start that printed a note"
+# A desktop that names a Qt style not installed here (QT_STYLE_OVERRIDE, as
+# some themes set it): each start says so on stderr and runs on, also the
+# one --toggle makes frozen where none runs.
+child_surface() { window_of_width "$CHILD" "$E2E_W"; }
+for road in plain toggle; do
+    note "lost stderr: a start that prints a note ($road)"
+    fresh_home 700
+    if [ $road = plain ]; then
+        QT_STYLE_OVERRIDE=no-such-style with_lost_stderr "$PROGRAM"
+        wait_for "tool window after the note" child_tool_window
+    else
+        QT_STYLE_OVERRIDE=no-such-style with_lost_stderr "$PROGRAM" --toggle
+        wait_for "frozen screen after the note" child_surface
+    fi
+    sleep 0.5 # the first activation, which reads the settings
+    kill -0 "$CHILD" 2>/dev/null || fail "the start ended at its note ($road)"
+    kill -TERM "$CHILD"
+    ends_with 0 "a start that printed a note ($road)"
+    [ -f "$INI" ] || fail "no settings written after a start that printed a note ($road)"
+done
 
 note "PASS"
