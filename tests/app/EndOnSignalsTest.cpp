@@ -55,6 +55,11 @@ class EndOnSignalsTest : public QObject {
 
   private slots:
     void initTestCase() {
+        // As a terminal's foreground program has them, whatever this test's
+        // starter left (a start in the background ignores SIGINT and SIGQUIT,
+        // nohup SIGHUP).
+        for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            std::signal(signal, SIG_DFL);
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         ini = config.filePath(QStringLiteral("Velmonta/Markora.ini"));
@@ -74,9 +79,6 @@ class EndOnSignalsTest : public QObject {
     }
     void closesOnceTheHandlerAtWorkIsDone() {
         QFETCH(int, signal);
-        // As a terminal's foreground program has it, whatever this test's
-        // starter left (a start in the background ignores SIGINT and SIGQUIT).
-        std::signal(signal, SIG_DFL);
         Make();
         Tool().FormActivate();
         Settings().StiftdickeMode = 4; // this run's choice
@@ -122,7 +124,6 @@ class EndOnSignalsTest : public QObject {
 
     // The handlers that were there before are back once the program ends.
     void theHandlersBeforeAreBack() {
-        std::signal(SIGTERM, SIG_DFL);
         Make();
         {
             const EndOnSignals end(Tool(), *forms->Host);

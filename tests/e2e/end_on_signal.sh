@@ -14,9 +14,10 @@ ended() { ! kill -0 "$MARKORA_PID" 2>/dev/null; }
 save_dialog() { xdotool search --all --onlyvisible --pid "$MARKORA_PID" --name '^Bildschirminhalt speichern$|^Save screen$' | grep -m1 .; }
 
 # A program started in the background of a script has SIGINT and SIGQUIT
-# ignored; in a terminal's foreground they are not. The program runs as there.
+# ignored, and one under nohup SIGHUP; in a terminal's foreground none is. The
+# program runs as there, whatever started this test.
 PROGRAM=$MARKORA
-printf '#!/bin/sh\nexec env --default-signal=INT,QUIT "%s" "$@"\n' "$PROGRAM" >"$WORK/in-terminal"
+printf '#!/bin/sh\nexec env --default-signal=TERM,HUP,INT,QUIT "%s" "$@"\n' "$PROGRAM" >"$WORK/in-terminal"
 chmod +x "$WORK/in-terminal"
 MARKORA=$WORK/in-terminal
 
