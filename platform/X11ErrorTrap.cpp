@@ -10,7 +10,8 @@ namespace markora {
 
 namespace {
 
-// One place per trap alive at a time; the capture and its toucher use two.
+// One place per trap alive at a time; the capture and its toucher use two,
+// and a ninth would wait for one to end.
 // The handler runs on whichever thread the error arrives on and reads them
 // without a lock: it must not wait for a thread that may be setting a trap.
 struct Slot {
@@ -42,6 +43,7 @@ int CatchXError(Display* display, XErrorEvent* event) {
 } // namespace
 
 XErrorTrap::XErrorTrap(Display* display) : display_(display) {
+    if (!display) return; // no connection: nothing to trap, nothing to hold
     std::unique_lock lock(traps);
     for (;;) {
         slot_ = 0;
@@ -59,24 +61,25 @@ XErrorTrap::XErrorTrap(Display* display) : display_(display) {
 }
 
 XErrorTrap::~XErrorTrap() {
+    if (slot_ < 0) return;
     XSync(display_, False);
     std::lock_guard lock(traps);
     slots[slot_].display.store(nullptr, std::memory_order_release);
     if (--trapCount == 0) {
         const XErrorHandler now = XSetErrorHandler(before.load());
-        // A handler someone set meanwhile is theirs to put back, not ours.
+        // A handler someone else set meanwhile stays: it is theirs to put back.
         if (now != CatchXError) XSetErrorHandler(now);
     }
     slotFreed.notify_one();
 }
 
 int XErrorTrap::Error() {
-    XSync(display_, False);
+    if (slot_ >= 0) XSync(display_, False);
     return ErrorSoFar();
 }
 
 int XErrorTrap::ErrorSoFar() const {
-    return slots[slot_].error.load();
+    return slot_ >= 0 ? slots[slot_].error.load() : 0;
 }
 
 } // namespace markora

@@ -31,7 +31,7 @@ class XErrorTrap {
 
   private:
     Display* display_;
-    int slot_ = 0;
+    int slot_ = -1; // none for a null connection
 };
 
 } // namespace markora
