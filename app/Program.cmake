@@ -8,7 +8,7 @@ target_link_libraries(markora_app PUBLIC markora_app_core markora_palette markor
   markora_print_fields markora_dialogs markora_print markora_platform_printer
   markora_platform_core markora_platform_x11 markora_platform_portal markora_export
   markora_platform_savedialog markora_platform_messagebox markora_platform_clipboard
-  markora_platform_display markora_platform_channel Qt6::Widgets)
+  markora_platform_display markora_platform_channel markora_platform_signals Qt6::Widgets)
 
 # The program proper is a shared library that the small entry (main.cpp) loads:
 # `markora --toggle` to a running instance then never loads Qt and its fifty

@@ -12,18 +12,11 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace markora {
 
@@ -42,21 +35,6 @@ QString ProgramFolder() {
 
 QString LockPath() {
     return InstanceLock::SessionPath(QLatin1String(kInstanceLockName));
-}
-
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
-
-// The write end of the pipe, for the handler; -1 while none is set up.
-std::atomic<int> signalPipe{-1};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-extern "C" void OnEndSignal(int) {
-    const int saved = errno;
-    const int fd = signalPipe.load(std::memory_order_relaxed);
-    const char byte = 1;
-    // Non-blocking: with the pipe full, a byte is waiting already.
-    if (fd >= 0) (void)!::write(fd, &byte, 1);
-    errno = saved;
 }
 
 } // namespace
@@ -183,55 +161,13 @@ void ToggleFromOutside(TToolForm& tool) {
 namespace markora {
 
 EndOnSignals::EndOnSignals(TToolForm& tool, ProgramHost& host) : tool_(tool), host_(host) {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        Print(stderr, QStringLiteral("markora: no pipe for SIGTERM and SIGHUP: ") +
-                          QString::fromLocal8Bit(std::strerror(errno)) + u'\n');
-        pipe_[0] = pipe_[1] = -1;
-        return;
-    }
-    signalPipe.store(pipe_[1]);
-    struct sigaction action {};
-    action.sa_handler = OnEndSignal;
-    sigemptyset(&action.sa_mask);
-    // A system call the signal interrupts goes on: the save's writes, the
-    // wait for events.
-    action.sa_flags = SA_RESTART;
-    for (int signal : kEndSignals)
-        if (::sigaction(signal, &action, nullptr) != 0) {
-            Print(stderr, QStringLiteral("markora: no handler for signal %1: %2\n")
-                              .arg(signal)
-                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
-            return;
-        }
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { Arrived(); });
+    connect(&watch_, &EndSignalWatch::Arrived, this, [this] { pending_ = true; });
     // Emitted when an event loop is about to wait for the next event: the main
     // loop or a modal dialog's, never ProcessMessages() inside a handler, which
     // does not wait. Closing there cannot pull the pictures from under a
     // freeze that is still running.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             [this] { AtRest(); });
-}
-
-EndOnSignals::~EndOnSignals() {
-    // The default again before the pipe goes: a signal from now on ends the
-    // process at once, as it is ending anyway.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kEndSignals)
-        ::sigaction(signal, &action, nullptr);
-    signalPipe.store(-1);
-    delete notifier_;
-    for (int fd : pipe_)
-        if (fd >= 0) ::close(fd);
-}
-
-void EndOnSignals::Arrived() {
-    char bytes[64];
-    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
-    }
-    pending_ = true;
 }
 
 void EndOnSignals::AtRest() {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/EndSignals.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-class QSocketNotifier;
 
 namespace markora {
 
@@ -37,29 +37,27 @@ std::unique_ptr<CommandListener> ListenForCommands(const QString& lockPath, TToo
 // Start or Done from outside, as F9 in the tool window.
 void ToggleFromOutside(TToolForm& tool);
 
-// SIGTERM (a logout, `kill`) and SIGHUP (the session or terminal gone) end the
-// program as closing the tool window does: the settings are written and a save
-// under way finishes or fails cleanly first. The handler only writes a byte
-// into a pipe; the close runs on the GUI thread once the program waits for
-// events at no deeper level than a modal dialog's loop, never from inside a
-// handler that is still at work (the freeze's wait, a save). One per process;
-// made before the first window shows, the handlers put back as it goes.
+// The signals that ask the program to end (SIGTERM at a logout or from `kill`,
+// SIGHUP when the session or terminal goes, SIGINT for Ctrl+C and SIGQUIT for
+// Ctrl+\ in the terminal that started it) end it as closing the tool window
+// does: the settings are written and a save under way finishes or fails
+// cleanly first, its temporary file gone. The close runs on the GUI thread once
+// the program waits for events at no deeper level than a modal dialog's loop,
+// never from inside a handler that is still at work (the freeze's wait, a
+// save). One per process; made before the first window shows.
 class EndOnSignals final : public QObject {
   public:
     EndOnSignals(TToolForm& tool, ProgramHost& host);
-    ~EndOnSignals() override;
-    // False (after a line on stderr) where the pipe or a handler could not be
-    // set up; the signals then end the program as they do by default.
-    bool Installed() const { return notifier_ != nullptr; }
+    // False (after a line on stderr) where the signals could not be caught;
+    // they then end the program as they do by default.
+    bool Installed() const { return watch_.Installed(); }
 
   private:
-    void Arrived();
     void AtRest();
 
     TToolForm& tool_;
     ProgramHost& host_;
-    int pipe_[2] = {-1, -1};
-    QSocketNotifier* notifier_ = nullptr;
+    EndSignalWatch watch_;
     bool pending_ = false;
 };
 

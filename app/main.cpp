@@ -4,6 +4,7 @@
 // command to the running instance does, so that command is sent from here. Every
 // other start loads the program proper (markora-program.so) and runs it.
 #include "platform/InstanceAddress.h"
+#include "platform/LostStderr.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,8 @@ int RunLoadedProgram(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all: every road below may write to stderr.
+    markora::KeepRunningWithoutStderr();
     // Exactly as a key binding runs it; any other argument goes through the
     // program's own command line, which also sends --toggle itself.
     if (argc == 2 && std::strcmp(argv[1], "--toggle") == 0) {

@@ -20,7 +20,8 @@ constexpr quint32 kRunCommand = 0, kGetTree = 4;
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        // A socket sway closed fails the write instead of raising SIGPIPE.
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
         if (n <= 0) return false;
         data += n;
         size -= size_t(n);

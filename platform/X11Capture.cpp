@@ -2,6 +2,7 @@
 
 #include "common/PixelMemory.h"
 #include "platform/ScreenChoice.h"
+#include "platform/X11ErrorTrap.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,14 +22,6 @@
 namespace markora {
 
 namespace {
-
-// X errors arrive asynchronously; while a call that may fail runs, they are
-// caught here instead of ending the program.
-int g_xError = 0;
-int CatchXError(Display*, XErrorEvent* e) {
-    g_xError = e->error_code;
-    return 0;
-}
 
 class X11ShmCapture final : public IScreenCapture {
   public:
@@ -124,15 +117,16 @@ class X11ShmCapture final : public IScreenCapture {
         // 90 ms for a 4K screen here, and ours as many again, where a band's
         // segment costs a few milliseconds once.
         if (!image_ || display != display_) return ReadInBands(display, root, r);
+        // The segment prepared for the primary screen fits no other: read into
+        // it, a smaller screen under the pointer would come with a piece of its
+        // neighbour. A new one is made once the toucher is done with the old.
+        if (!Prepare(display, r.Width(), r.Height())) return Read::Refused;
         FinishTouching(); // the server must not write while the toucher still does
 
-        auto* old = XSetErrorHandler(CatchXError);
-        g_xError = 0;
+        XErrorTrap trap(display);
         const Bool ok = XShmGetImage(display, root, image_, r.Left, r.Top, AllPlanes);
-        XSync(display, False);
-        XSetErrorHandler(old);
         readInBands_ = false;
-        return ok && !g_xError ? Read::Done : Read::Refused;
+        return ok && !trap.Error() ? Read::Done : Read::Refused;
     }
 
     // The image's rows into the picture's from row `top` on, the byte the
@@ -163,17 +157,19 @@ class X11ShmCapture final : public IScreenCapture {
         // bands go into memory of its own.
         if (image_ && into.Borrows(reinterpret_cast<Pixel*>(image_->data))) into.SetSize(0, 0);
         into.SetSize(w, h);
-        auto* old = XSetErrorHandler(CatchXError);
-        g_xError = 0;
         const int fullHeight = band_->height;
         bool ok = true;
-        for (int top = 0; ok && top < h; top += rows) {
-            band_->height = std::min(rows, h - top);
-            ok = XShmGetImage(display, root, band_, r.Left, r.Top + top, AllPlanes) && !g_xError;
-            if (ok) CopyRowsOpaque(*band_, into, top);
+        {
+            XErrorTrap trap(display);
+            for (int top = 0; ok && top < h; top += rows) {
+                band_->height = std::min(rows, h - top);
+                // The read waits for its reply, so its error, if any, has come.
+                ok = XShmGetImage(display, root, band_, r.Left, r.Top + top, AllPlanes) &&
+                     !trap.ErrorSoFar();
+                if (ok) CopyRowsOpaque(*band_, into, top);
+            }
         }
         band_->height = fullHeight;
-        XSetErrorHandler(old);
         readInBands_ = true;
         bandPicture_ = &into;
         return ok ? Read::Done : Read::Refused;
@@ -217,16 +213,15 @@ class X11ShmCapture final : public IScreenCapture {
         }
         shm.shmaddr = img->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
         shm.readOnly = False;
-        auto* old = XSetErrorHandler(CatchXError);
-        g_xError = 0;
-        const Bool attached =
-            shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shm);
-        XSync(display, False);
-        XSetErrorHandler(old);
+        bool attached = false;
+        if (shm.shmaddr != reinterpret_cast<char*>(-1)) {
+            XErrorTrap trap(display);
+            attached = XShmAttach(display, &shm) && !trap.Error();
+        }
         // Marked for removal at once: the system frees it when both sides let go,
         // also when this process is killed.
         shmctl(shm.shmid, IPC_RMID, nullptr);
-        if (!attached || g_xError) {
+        if (!attached) {
             if (shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
             img->data = nullptr;
             XDestroyImage(img);
@@ -275,10 +270,11 @@ class X11ShmCapture final : public IScreenCapture {
             toucher_ = std::thread([this, name, image, alive = std::weak_ptr<int>(alive_)] {
                 Display* own = XOpenDisplay(name.constData());
                 if (!own) return;
-                auto* old = XSetErrorHandler(CatchXError);
-                XShmGetImage(own, DefaultRootWindow(own), image, 0, 0, AllPlanes);
-                XSync(own, False);
-                XSetErrorHandler(old);
+                {
+                    // A failed read only leaves the touching to the first grab.
+                    XErrorTrap trap(own);
+                    XShmGetImage(own, DefaultRootWindow(own), image, 0, 0, AllPlanes);
+                }
                 XCloseDisplay(own);
                 // And our side's first touch of every page, which the copy into
                 // the picture would otherwise pay for.

@@ -18,9 +18,10 @@
 
 using namespace markora;
 
-// SIGTERM and SIGHUP close the tool window through the event loop: never inside
-// a handler that runs pending events while it works (the freeze's wait), and
-// with the settings written as at any close, unless they were never read.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT close the tool window through the event
+// loop: never inside a handler that runs pending events while it works (the
+// freeze's wait), and with the settings written as at any close, unless they
+// were never read.
 class EndOnSignalsTest : public QObject {
     Q_OBJECT
 
@@ -54,6 +55,11 @@ class EndOnSignalsTest : public QObject {
 
   private slots:
     void initTestCase() {
+        // As a terminal's foreground program has them, whatever this test's
+        // starter left (a start in the background ignores SIGINT and SIGQUIT,
+        // nohup SIGHUP).
+        for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            std::signal(signal, SIG_DFL);
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         ini = config.filePath(QStringLiteral("Velmonta/Markora.ini"));
@@ -68,6 +74,8 @@ class EndOnSignalsTest : public QObject {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;   // Ctrl+C in the terminal
+        QTest::newRow("SIGQUIT") << SIGQUIT; // Ctrl+\ in the terminal
     }
     void closesOnceTheHandlerAtWorkIsDone() {
         QFETCH(int, signal);
@@ -89,6 +97,43 @@ class EndOnSignalsTest : public QObject {
         }
         QVERIFY(IniText().contains("StiftdickeMode=4"));
         QVERIFY(errors.isEmpty());
+    }
+
+    // A signal the starter set to be ignored (nohup, a start in the background
+    // from a script) stays ignored while the program runs, and after it.
+    void anIgnoredSignalStaysIgnored() {
+        std::signal(SIGINT, SIG_IGN);
+        Make();
+        Tool().FormActivate();
+        {
+            const EndOnSignals end(Tool(), *forms->Host);
+            QVERIFY(end.Installed());
+            QTimer::singleShot(0, &Tool(), [] { ::raise(SIGINT); });
+            // The program's loop for a while, not ended by a quit, which
+            // would close the windows itself.
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+            QVERIFY2(Tool().isVisible(), "closed by an ignored SIGINT");
+        }
+        struct sigaction now {};
+        QVERIFY(::sigaction(SIGINT, nullptr, &now) == 0);
+        QVERIFY(now.sa_handler == SIG_IGN);
+        std::signal(SIGINT, SIG_DFL);
+    }
+
+    // The handlers that were there before are back once the program ends.
+    void theHandlersBeforeAreBack() {
+        Make();
+        {
+            const EndOnSignals end(Tool(), *forms->Host);
+            struct sigaction during {};
+            QVERIFY(::sigaction(SIGTERM, nullptr, &during) == 0);
+            QVERIFY(during.sa_handler != SIG_DFL);
+        }
+        struct sigaction after {};
+        QVERIFY(::sigaction(SIGTERM, nullptr, &after) == 0);
+        QVERIFY(after.sa_handler == SIG_DFL);
     }
 
     // A loop of its own inside a handler (the portal's answer awaited within

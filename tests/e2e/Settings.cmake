@@ -21,8 +21,9 @@ set_tests_properties(e2e_two_screens_noshm PROPERTIES LABELS e2e TIMEOUT 180 RUN
 add_test(NAME e2e_settings_faults COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/settings_faults.sh)
 set_tests_properties(e2e_settings_faults PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox")
-# SIGTERM and SIGHUP during a save on a 4K screen end the program as a close
-# does: the settings written, no temporary file left.
+# SIGTERM, SIGHUP, SIGINT and SIGQUIT during a save on a 4K screen end the
+# program as a close does: the settings written, no temporary file left. A
+# standard error that is a closed pipe ends none of the roads that write there.
 add_test(NAME e2e_end_on_signal COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/end_on_signal.sh)
 set_tests_properties(e2e_end_on_signal PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
   ENVIRONMENT "MARKORA=$<TARGET_FILE:markora>;E2E_WM=openbox;E2E_W=3840;E2E_H=2160")
