@@ -10,7 +10,7 @@ add_library(markora_encoders STATIC
   PngWriter.cpp
   JpegWriter.cpp
   BmpWriter.cpp
-  ReplacingFile.cpp
+  ${MARKORA_REPLACING_FILE}
   PictureFile.cpp
 )
 target_include_directories(markora_encoders PUBLIC ${PROJECT_SOURCE_DIR})
