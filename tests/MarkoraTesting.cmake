@@ -1,8 +1,16 @@
 # markora_gtest(NAME name LABEL plain|widget SOURCES ... LIBS ... [QT_MAIN])
 # QT_MAIN links a main() that creates a QGuiApplication on the offscreen platform,
 # for plain code that renders text with Qt.
+# A build that runs only some tests (the Windows one) says which with
+# MARKORA_PLAIN_ONLY, MARKORA_TESTS_LEFT_OUT and MARKORA_TEST_SOURCES_LEFT_OUT.
 function(markora_gtest)
   cmake_parse_arguments(T "QT_MAIN" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  if((MARKORA_PLAIN_ONLY AND NOT T_LABEL STREQUAL "plain") OR T_NAME IN_LIST MARKORA_TESTS_LEFT_OUT)
+    return()
+  endif()
+  foreach(left_out IN LISTS MARKORA_TEST_SOURCES_LEFT_OUT)
+    list(FILTER T_SOURCES EXCLUDE REGEX "(^|/)${left_out}$")
+  endforeach()
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_MAIN)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} markora_test_qtmain GTest::gtest)
@@ -18,6 +26,9 @@ endfunction()
 # markora_qttest(NAME name SOURCES ... LIBS ...): a Qt Test program, one CTest entry.
 function(markora_qttest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(MARKORA_PLAIN_ONLY OR T_NAME IN_LIST MARKORA_TESTS_LEFT_OUT)
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
