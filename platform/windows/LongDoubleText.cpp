@@ -12,6 +12,11 @@ namespace markora {
 // MinGW-w64's own strtold rounds correctly in the full precision; it takes
 // the C locale's decimal point, so the text gets that one.
 bool ReadLongDouble(std::string_view text, long double& value) {
+    // Only what a checked number holds, so the locale's own decimal point (or
+    // its "inf" and hex forms) are never taken.
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+            return false;
     std::string local(text);
     const char point = *std::localeconv()->decimal_point;
     if (point != '.')
