@@ -19,6 +19,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 foreach(dir common settings canvas output controls)
   add_subdirectory(${dir} EXCLUDE_FROM_ALL)
 endforeach()
+# The services of platform/ that have their Windows side so far.
+include(platform/Locale.cmake)
 
 if(NOT MARKORA_TESTS)
   return()
@@ -108,3 +110,4 @@ message(STATUS "Windows build: left out for now: ${MARKORA_TESTS_LEFT_OUT}, "
 foreach(dir common settings canvas output controls platform/windows)
   add_subdirectory(tests/${dir} tests/${dir})
 endforeach()
+include(tests/platform/Locale.cmake)
