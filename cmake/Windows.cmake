@@ -104,7 +104,7 @@ set(MARKORA_TESTS_LEFT_OUT
 # The file-replacement cases of test_export plant POSIX modes, owners, links and
 # small disks; ReplacingFile's Windows side has its own test in platform/windows.
 set(MARKORA_TEST_SOURCES_LEFT_OUT ExportFileTest.cpp)
-message(STATUS "Windows build: left out for now: ${MARKORA_TESTS_LEFT_OUT}, "
+message(NOTICE "Windows build: left out for now: ${MARKORA_TESTS_LEFT_OUT}, "
   "and ${MARKORA_TEST_SOURCES_LEFT_OUT} of test_export")
 
 foreach(dir common settings canvas output controls platform/windows)
