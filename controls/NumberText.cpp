@@ -2,8 +2,8 @@
 
 #include "common/FloatToFixed.h"
 #include "common/Helpers.h"
+#include "common/LongDoubleText.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace markora {
@@ -30,7 +30,7 @@ bool ParseNumberText(std::string_view text, long double& value) {
     while (i < n && text[i] == ' ')
         ++i;
 
-    // The checked number without blanks and "+", as from_chars wants it.
+    // The checked number without blanks and "+", as ReadLongDouble wants it.
     std::string clean;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '-') clean += '-';
@@ -64,14 +64,7 @@ bool ParseNumberText(std::string_view text, long double& value) {
         ++i;
     if (i != n) return false;
 
-    long double parsed = 0;
-    // from_chars ignores the C locale, which Qt sets from the user's environment
-    // and which would make strtold expect a comma in some countries.
-    auto res = std::from_chars(clean.data(), clean.data() + clean.size(), parsed,
-                               std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != clean.data() + clean.size()) return false;
-    value = parsed;
-    return true;
+    return ReadLongDouble(clean, value);
 }
 
 long double ReadNumberText(std::string_view text) {

@@ -11,8 +11,4 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return '.';
 }
 
-char UserDecimalSeparator() {
-    return DecimalSeparatorOf(QLocale::system());
-}
-
 } // namespace markora

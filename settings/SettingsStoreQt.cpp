@@ -35,6 +35,17 @@ std::string NativeName(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+#ifdef Q_OS_WIN
+// The registry's key is no file: neither is asked for it (kKeyIsFile).
+PathState StateOf(const QString&) {
+    return PathState::File;
+}
+
+bool ReadCurrent(const QString&, QByteArray& bytes) {
+    bytes.clear();
+    return false;
+}
+#else
 // What sits at the path, links followed, found without opening it. The links
 // are followed by the rules a saved picture follows (TrustedPath): a link that
 // someone else planted in a shared sticky folder, as the file or as a folder on
@@ -64,13 +75,6 @@ PathState StateOf(const QString& path) {
     return errno == ENOENT ? PathState::Absent : PathState::NoFile;
 }
 
-QString ProblemOf(PathState state) {
-    return state == PathState::RefusedLink
-               ? QStringLiteral("Der Pfad führt über eine Verknüpfung, die ein anderer Benutzer "
-                                "in einen gemeinsamen Ordner gelegt hat; ihr wird nicht gefolgt.")
-               : QStringLiteral("Dort liegt keine gewöhnliche Datei.");
-}
-
 // What the file holds now, read by the same rules as StateOf and without
 // waiting on anything that is not a file; empty where there is no file yet.
 bool ReadCurrent(const QString& path, QByteArray& bytes) {
@@ -93,6 +97,14 @@ bool ReadCurrent(const QString& path, QByteArray& bytes) {
     }
     close(fd);
     return ok;
+}
+#endif
+
+QString ProblemOf(PathState state) {
+    return state == PathState::RefusedLink
+               ? QStringLiteral("Der Pfad führt über eine Verknüpfung, die ein anderer Benutzer "
+                                "in einen gemeinsamen Ordner gelegt hat; ihr wird nicht gefolgt.")
+               : QStringLiteral("Dort liegt keine gewöhnliche Datei.");
 }
 
 } // namespace

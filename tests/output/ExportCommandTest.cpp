@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,14 @@ struct FakeMessages : IMessages {
 class SaveCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/markora-save-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
+        // create_directory fails on a name that exists, so the folder is ours alone.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+            const fs::path name =
+                fs::temp_directory_path() / ("markora-save-" + std::to_string(random()));
+            if (fs::create_directory(name)) dir_ = name;
+        }
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -1,0 +1,115 @@
+# The Windows build: cmake -B build-win --toolchain cmake/mingw-w64.cmake
+# (scripts/win-test.sh does it with the libraries scripts/win-deps.sh builds).
+# So far it is the plain libraries and their tests, run under Wine through
+# CTest; the program itself waits for the Windows side of its platform
+# services. The library folders build nothing by default: only what a test
+# links is compiled.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+# Linked in, so there is no zlib1.dll to ship beside the program.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Threads REQUIRED)
+set(CMAKE_AUTOMOC ON)
+
+# Windows finds a program's DLLs in the program's own folder first, so every
+# program lands in bin/ beside them, as it will in the zip.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+foreach(dir common settings canvas output controls)
+  add_subdirectory(${dir} EXCLUDE_FROM_ALL)
+endforeach()
+# The services of platform/ that have their Windows side so far.
+include(platform/Locale.cmake)
+
+if(NOT MARKORA_TESTS)
+  return()
+endif()
+
+# The DLLs the tests load: Qt's, the offscreen platform plugin the text tests
+# draw with, Qt's JPEG reader (the independent decoder of what we write), and
+# the compiler's runtime, which Qt's DLLs need as well.
+set(runtime_dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+  $<TARGET_FILE:Qt6::PrintSupport> $<TARGET_FILE:Qt6::Test>)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "The compiler does not know where ${dll} is")
+  endif()
+  list(APPEND runtime_dlls ${path})
+endforeach()
+add_custom_target(markora_runtime_dlls ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/platforms
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtime_dlls} ${CMAKE_BINARY_DIR}/bin
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin>
+    ${CMAKE_BINARY_DIR}/bin/platforms
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/imageformats
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::QJpegPlugin>
+    ${CMAKE_BINARY_DIR}/bin/imageformats
+  VERBATIM)
+
+# GoogleTest from Debian's source (libgtest-dev ships it), built with the
+# cross compiler: the packaged libraries are Linux ones.
+set(MARKORA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${MARKORA_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+
+# Every test program, its listing for CTest included, starts through this
+# wrapper around Wine: it gives the run its own Wine prefix in the build folder,
+# made at the first start, so a run never touches the user's ~/.wine.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "No Wine to run the Windows tests with (package wine64)")
+endif()
+set(MARKORA_WINE ${CMAKE_CROSSCOMPILING_EMULATOR})
+# Qt's offscreen platform on Windows reads fonts from one folder (FreeType, no
+# fontconfig): the ones the Linux runs draw with, from the same packages.
+set(MARKORA_TEST_FONTS ${CMAKE_BINARY_DIR}/fonts)
+file(MAKE_DIRECTORY ${MARKORA_TEST_FONTS})
+file(GLOB fonts /usr/share/fonts/truetype/liberation2/LiberationSans*.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf)
+if(NOT fonts)
+  message(FATAL_ERROR "No test fonts (packages fonts-liberation2, fonts-dejavu-core)")
+endif()
+foreach(font IN LISTS fonts)
+  get_filename_component(name ${font} NAME)
+  file(CREATE_LINK ${font} ${MARKORA_TEST_FONTS}/${name} SYMBOLIC)
+endforeach()
+string(REPLACE "/" "\\" MARKORA_TEST_FONTS_WINDOWS "Z:${MARKORA_TEST_FONTS}")
+configure_file(${PROJECT_SOURCE_DIR}/tests/platform/windows/wine-run.in
+  ${CMAKE_BINARY_DIR}/wine-run @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix/.made
+  COMMAND ${CMAKE_BINARY_DIR}/wine-run --make-prefix
+  COMMENT "Making the Wine prefix the tests run in")
+add_custom_target(markora_wine_prefix ALL DEPENDS ${CMAKE_BINARY_DIR}/wineprefix/.made)
+
+enable_testing()
+include(GoogleTest)
+include(tests/MarkoraTesting.cmake)
+add_library(markora_test_qtmain STATIC tests/support/QtGuiTestMain.cpp)
+target_link_libraries(markora_test_qtmain PUBLIC GTest::gtest Qt6::Gui)
+
+# The widget and end-to-end tests need the program's Windows services; these
+# plain tests do not run here yet, each for the reason given.
+set(MARKORA_PLAIN_ONLY ON)
+set(MARKORA_TESTS_LEFT_OUT
+  # measures its buffers through Linux's /proc/self/maps
+  test_common_memory
+  # the settings file's fixtures (sockets, modes, links) are POSIX; on Windows
+  # the settings go to the registry
+  test_settings_file)
+# The file-replacement cases of test_export plant POSIX modes, owners, links and
+# small disks; ReplacingFile's Windows side has its own test in platform/windows.
+# The path walk's cases of test_common are sticky folders and their links, which
+# Windows does not have: its side only splits the name.
+set(MARKORA_TEST_SOURCES_LEFT_OUT ExportFileTest.cpp TrustedPathTest.cpp)
+message(NOTICE "Windows build: left out for now: ${MARKORA_TESTS_LEFT_OUT}, "
+  "ExportFileTest.cpp of test_export and TrustedPathTest.cpp of test_common")
+
+foreach(dir common settings canvas output controls platform/windows)
+  add_subdirectory(tests/${dir} tests/${dir})
+endforeach()
+include(tests/platform/Locale.cmake)

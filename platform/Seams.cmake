@@ -1,0 +1,23 @@
+# The side of each seam a build compiles, chosen once here for the target
+# system, so the folders below platform/ never ask which one they build for
+# (and platform/'s own parts need not either).
+#   MARKORA_PAGE_MAPPING   the memory behind the screen-sized pictures (common/)
+#   MARKORA_LONG_DOUBLE_TEXT reading a typed number in full precision (common/)
+#   MARKORA_TRUSTED_PATH   following a path to the file a save writes (common/)
+#   MARKORA_REPLACING_FILE the file that replaces a saved picture or the settings (common/)
+#   MARKORA_USER_LOCALE    the decimal separator of the user's regional settings
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(MARKORA_WINDOWS ON)
+  set(MARKORA_PAGE_MAPPING ${CMAKE_CURRENT_LIST_DIR}/windows/PageMapping.cpp)
+  set(MARKORA_LONG_DOUBLE_TEXT ${CMAKE_CURRENT_LIST_DIR}/windows/LongDoubleText.cpp)
+  set(MARKORA_TRUSTED_PATH ${CMAKE_CURRENT_LIST_DIR}/windows/TrustedPath.cpp)
+  set(MARKORA_REPLACING_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/ReplacingFile.cpp)
+  set(MARKORA_USER_LOCALE ${CMAKE_CURRENT_LIST_DIR}/windows/UserLocale.cpp)
+else()
+  set(MARKORA_WINDOWS OFF)
+  set(MARKORA_PAGE_MAPPING ${PROJECT_SOURCE_DIR}/common/PageMapping.cpp)
+  set(MARKORA_LONG_DOUBLE_TEXT ${PROJECT_SOURCE_DIR}/common/LongDoubleText.cpp)
+  set(MARKORA_TRUSTED_PATH ${PROJECT_SOURCE_DIR}/common/TrustedPath.cpp)
+  set(MARKORA_REPLACING_FILE ${PROJECT_SOURCE_DIR}/common/ReplacingFile.cpp)
+  set(MARKORA_USER_LOCALE ${CMAKE_CURRENT_LIST_DIR}/UserLocale.cpp)
+endif()

@@ -1,0 +1,74 @@
+#include "common/TrustedPath.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace markora {
+
+namespace {
+
+// Our names are UTF-8; Windows takes them as UTF-16, never in the ANSI code
+// page, which cannot spell every name.
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string utf8(std::size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), n, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+} // namespace
+
+// Windows has no shared sticky folder whose links a neighbour could plant (a
+// symbolic link there needs a privilege users do not hold), so the walk is
+// the name made absolute and split at its last separator; no folder is held
+// open, and the file is reached by its full name.
+TrustedPath::TrustedPath(const std::string& name) {
+    Walk(name);
+}
+
+TrustedPath::~TrustedPath() = default;
+
+void TrustedPath::Walk(const std::string& name) {
+    const std::string full = AbsoluteName(name);
+    // Either slash separates folders on Windows.
+    const auto slash = full.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") {
+        Fail(PathFault::Unreachable, ERROR_PATH_NOT_FOUND);
+        return;
+    }
+    folderName_ = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    base_ = base;
+}
+
+void TrustedPath::Fail(PathFault fault, int error) {
+    fault_ = fault;
+    error_ = error;
+    folderName_.clear();
+    base_.clear();
+}
+
+std::string AbsoluteName(const std::string& fileName) {
+    const std::wstring wide = Wide(fileName);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return fileName;
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return fileName;
+    full.resize(written);
+    return Utf8(full);
+}
+
+} // namespace markora

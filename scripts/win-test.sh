@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The Windows build and its tests: makes the toolchain and the Windows
+# libraries if missing (scripts/win-deps.sh; Qt takes some 22 minutes of
+# processor time the first time), cross-builds build-win/ and runs its tests
+# under Wine through CTest, in the build folder's own Wine prefix. No X display
+# is needed: the tests are the plain ones, on Qt's offscreen platform.
+# MARKORA_WIN_JOBS sets the parallelism (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/win-deps.sh
+jobs=${MARKORA_WIN_JOBS:-$(nproc)}
+
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    -DMARKORA_WIN_DEPS="$(./scripts/win-deps.sh prefix)" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKORA_TESTS=ON -DMARKORA_BENCH=OFF >/dev/null
+cmake --build build-win -j"$jobs"
+echo "== Windows run (plain tests under Wine)"
+ctest --test-dir build-win -j"$jobs" --output-on-failure
