@@ -15,4 +15,14 @@ cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKORA_TESTS=ON -DMARKORA_BENCH=OFF >/dev/null
 cmake --build build-win -j"$jobs"
 echo "== Windows run (plain tests under Wine)"
+# One Wine server and the prefix's services for the whole run, started here
+# with nowhere to write: a test that started them itself would hand them
+# CTest's output pipes, and a server that ends between two tests, as it does a
+# few seconds after its last program, may take the next test's start with it
+# (seen as a test gone with no output, under load). It also saves each test the
+# services' start.
+export WINEPREFIX=$PWD/build-win/wineprefix WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+build-win/wine-run wineboot </dev/null >/dev/null 2>&1
 ctest --test-dir build-win -j"$jobs" --output-on-failure

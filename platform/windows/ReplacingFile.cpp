@@ -2,6 +2,8 @@
 
 #include "common/FileError.h"
 
+#include "platform/windows/WideText.h"
+
 #include <windows.h>
 
 #include <aclapi.h>
@@ -16,20 +18,12 @@
 namespace markora {
 namespace {
 
+using windows::Wide;
+
 constexpr std::size_t kBufferSize = 1 << 20;
 // Leaves room for the prefix and suffix of the temporary name within the
 // 255-character limit of a file name, so a long target name still saves.
 constexpr std::size_t kMaxBaseInTempName = 200;
-
-// Our names are UTF-8; Windows takes them as UTF-16, never in the ANSI code
-// page, which cannot spell every name.
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
-    return wide;
-}
 
 HANDLE HandleOf(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));

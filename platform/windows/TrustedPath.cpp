@@ -1,34 +1,15 @@
 #include "common/TrustedPath.h"
 
+#include "platform/windows/WideText.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace markora {
 
-namespace {
-
-// Our names are UTF-8; Windows takes them as UTF-16, never in the ANSI code
-// page, which cannot spell every name.
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string utf8(std::size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), n, nullptr,
-                        nullptr);
-    return utf8;
-}
-
-} // namespace
+using windows::Utf8;
+using windows::Wide;
 
 // Windows has no shared sticky folder whose links a neighbour could plant (a
 // symbolic link there needs a privilege users do not hold), so the walk is
