@@ -44,14 +44,18 @@ toolbar_on_screen() {
     read -r x y < <(window_origin "$1")
     read -r w h < <(xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
     [ "$h" -gt 23 ] || return 1
-    screenshot "$WORK/shot.png"
-    convert "$WORK/shot.png" -crop "${w}x${h}+${x}+${y}" +repage "$WORK/shot-tool.png"
-    convert "$WORK/bg.png" -crop "${w}x${h}+${x}+${y}" +repage "$WORK/bg-tool.png"
-    differing=$(compare -metric AE -fuzz 2% "$WORK/shot-tool.png" "$WORK/bg-tool.png" null: 2>&1) || true
+    local area=${w}x${h}+${x}+${y}
+    import -window root -crop "$area" +repage "$WORK/shot-tool.png"
+    # the same place at each start: cut from the root's picture once
+    [ -f "$WORK/bg-$area.png" ] || convert "$WORK/bg.png" -crop "$area" +repage "$WORK/bg-$area.png"
+    differing=$(compare -metric AE -fuzz 2% "$WORK/shot-tool.png" "$WORK/bg-$area.png" null: 2>&1) || true
     [ "${differing%.*}" -ge $((w * h * 9 / 10)) ] 2>/dev/null
 }
 
 in_front() { tool_above_surface "$TOOL" "$SURFACE" && toolbar_on_screen "$TOOL"; }
+
+# The X server has taken a killed program's windows away.
+no_windows_of() { ! xdotool search --all --pid "$1" >/dev/null 2>&1; }
 
 expanded() { xwininfo -id "$(tool_window_id)" | grep -q 'Height: \(2[4-9]\|[3-9][0-9]\|[0-9]\{3,\}\)$'; }
 
@@ -81,8 +85,8 @@ for run in $(seq "$STARTS"); do
         note "active: $(xprop -root _NET_ACTIVE_WINDOW 2>&1)"
         fail "start $run: the toolbar is not in front of the frozen screen"
     fi
-    kill "$MARKORA_PID"
-    for _ in $(seq 100); do kill -0 "$MARKORA_PID" 2>/dev/null || break; sleep 0.05; done
-    kill -9 "$MARKORA_PID" 2>/dev/null || true
+    # Killed: a close would write settings, which the next start does not read.
+    kill -9 "$MARKORA_PID"
+    for _ in $(seq 100); do no_windows_of "$MARKORA_PID" && break; sleep 0.05; done
 done
 note "PASS: $STARTS first Starts, the toolbar in front each time"
