@@ -38,6 +38,12 @@ namespace {
 // How long after the first activation AutoOpen's freeze comes.
 constexpr int kAutoOpenDelayMs = 250;
 
+// When, after the surface was shown or activated, the tool window's place in
+// the stack is checked again: a window manager may restack the window it has
+// just mapped or focused after the program has heard of it, and takes longer
+// on a loaded machine.
+constexpr int kFrontCheckMs[] = {100, 300, 700, 1500, 3000};
+
 // The tool window's texts besides those of the width, colour and tool rows. The
 // form is made with the German ones; ApplyInterfaceTexts puts the English ones on
 // at the first activation.
@@ -282,6 +288,8 @@ void TToolForm::AttachSurface(TScreenForm* surface) {
     surface->PointerMode = [this] { return settings_.MauszeigerMode; };
     // Closing the surface other than by Done ends the program.
     surface->OnClosedByUser = [this] { close(); };
+    // Its activation, to check that the tool window is still in front.
+    surface->installEventFilter(this);
     detachedSurface_.reset();
 }
 
@@ -361,18 +369,53 @@ bool TToolForm::FreezeScreen() {
     capture->CopyTo(state_.OriginalImage);
     logic_->AdoptFrozenScreen();
     frozenScreen_ = screen;
+    surfaceMapPending_ = true;
     surface_->ShowCovering(metrics);
+    // When the window system shows it on the screen, its window's expose says so.
+    if (QWindow* handle = surface_->windowHandle(); handle && handle != surfaceHandle_) {
+        surfaceHandle_ = handle;
+        handle->installEventFilter(this);
+    }
     KeepAboveSurface(true);
     return true;
 }
 
 void TToolForm::KeepAboveSurface(bool keep) {
+    if (!surface_) return;
+    if (keep) {
+        BringToFront();
+        KeepInFront();
+        return;
+    }
+    ++frontChecks_;
+    surfaceMapPending_ = false;
+    SetTransientFor(this, nullptr);
+    raise();
+}
+
+void TToolForm::BringToFront() {
     // Window managers put a focused window that covers the whole screen in a layer
     // above "stay on top" windows. A window stays above the window it belongs to,
     // so while the surface is shown the tool window is made its transient.
-    if (!surface_) return;
-    SetTransientFor(this, keep ? surface_ : nullptr);
+    SetTransientFor(this, surface_);
     raise();
+}
+
+void TToolForm::KeepInFront() {
+    const unsigned series = ++frontChecks_;
+    for (int ms : kFrontCheckMs)
+        QTimer::singleShot(ms, this, [this, series] {
+            if (series == frontChecks_) CheckInFront();
+        });
+    CheckInFront();
+}
+
+void TToolForm::CheckInFront() {
+    if (!surface_ || !surface_->isVisible() || state_.FreezeState == FreezeStates::Finishing)
+        return;
+    // Only when it is below: raising it otherwise would lift it over a dialog of
+    // its own where no window manager keeps dialogs above their owner.
+    if (IsStackedAbove(this, surface_) == false) BringToFront();
 }
 
 void TToolForm::StartFertigBtnClick() {
@@ -561,6 +604,24 @@ bool TToolForm::ReportsPointerMove(QPoint global) const {
 }
 
 bool TToolForm::eventFilter(QObject* watched, QEvent* e) {
+    // The surface's own events only say where it stands; its pointer moves are
+    // its own.
+    if (surfaceHandle_ && watched == surfaceHandle_) {
+        if (e->type() == QEvent::Expose && surfaceMapPending_ && surfaceHandle_->isExposed()) {
+            // A window manager that reads the tool window's transient hint while
+            // the surface is not yet one of its windows forgets whose it is, and
+            // then stacks the focused surface over it for good; by the time the
+            // surface is on the screen it knows both.
+            surfaceMapPending_ = false;
+            BringToFront();
+            KeepInFront();
+        }
+        return false;
+    }
+    if (surface_ && watched == surface_) {
+        if (e->type() == QEvent::WindowActivate) KeepInFront();
+        return false;
+    }
     if (IsPointerEvent(e->type()) && ReportsPointerMove(QCursor::pos()))
         HideToolFeedback(); // ToolBar1MouseMove
     return QWidget::eventFilter(watched, e);

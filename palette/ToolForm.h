@@ -21,6 +21,7 @@ class QAction;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QWindow;
 class QToolButton;
 
 namespace markora {
@@ -138,6 +139,13 @@ class TToolForm : public QWidget {
     QAction* MakeMenuItem(const char* name, const char* shortcut, std::optional<Glyph> image);
     void SetClientHeight(int h);
     void KeepAboveSurface(bool keep);
+    // Brings the tool window to the front of the shown surface: makes it the
+    // surface's transient anew and raises it.
+    void BringToFront();
+    // Brings the tool window to the front if the window system stacks it below
+    // the shown surface, now and a few times over the next second or two.
+    void KeepInFront();
+    void CheckInFront();
     // Done's part that never ends the program: the surface closes and the window
     // collapses and goes back to its place; the pictures stay.
     void EndFreeze();
@@ -170,6 +178,12 @@ class TToolForm : public QWidget {
     // A capture waits for the desktop portal in a local event loop; a timer or a
     // queued event must not start a second freeze inside the first.
     bool freezing_ = false;
+    // The surface was shown and the window system has not yet shown it on the
+    // screen.
+    bool surfaceMapPending_ = false;
+    QPointer<QWindow> surfaceHandle_; // the surface's window, whose exposes it watches
+    // Counts the series of checks KeepInFront starts: only the latest runs.
+    unsigned frontChecks_ = 0;
     // Where the window was placed at the first activation (top right, or the
     // stored position); a compositor that places windows itself is asked to keep
     // it there.

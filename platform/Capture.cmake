@@ -20,5 +20,5 @@ add_library(markora_platform_x11 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/X11Capture.cpp
 )
 target_link_libraries(markora_platform_x11 PUBLIC markora_platform_core Qt6::Widgets
-  PRIVATE markora_x11_error_trap X11::X11 X11::Xext)
+  PRIVATE markora_x11_error_trap X11::X11 X11::Xext X11::xcb)
 target_include_directories(markora_platform_x11 PUBLIC ${PROJECT_SOURCE_DIR})

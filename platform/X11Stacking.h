@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class QWidget;
 
 namespace markora {
@@ -10,5 +12,12 @@ namespace markora {
 // the owner covers the whole screen and has the focus, which lifts it above
 // ordinary "stay on top" windows; on Wayland it is the only way to stay above.
 void SetTransientFor(QWidget* window, QWidget* owner);
+
+// Whether window is above other in the X server's stack, frames included: what
+// decides which of the two the screen shows where they overlap. Nothing
+// (std::nullopt) where that cannot be told: no X server, a window not made or
+// not mapped, or a Wayland session, whose compositor stacks XWayland's windows
+// on screen in its own order.
+std::optional<bool> IsStackedAbove(QWidget* window, QWidget* other);
 
 } // namespace markora

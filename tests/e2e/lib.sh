@@ -19,6 +19,8 @@ fail() {
             import -window root "$keep/screen.png" >/dev/null 2>&1 || true
             xwininfo -root -tree >"$keep/windows.txt" 2>&1 || true
             xdotool getmouselocation >"$keep/pointer.txt" 2>&1 || true
+            # why the last read of the texts over the accessibility bus fell short
+            cp "$WORK/accessible_texts.err" "$keep/" 2>/dev/null || true
             echo "FAIL: the screen, the window tree and the pointer are kept in $keep" >&2
         fi
     fi

@@ -176,25 +176,48 @@ expect_near() {
 
 # Texts of the program's windows come from the accessibility bus (AT-SPI), the
 # same road a screen reader takes, on the private session bus the script runs
-# under (see print_no_printer.sh).
+# under (see a11y_bus.sh).
 use_accessibility() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
         skip "no AT-SPI for Python (packages python3-gi, gir1.2-atspi-2.0)"
-    # The registry must run before the program starts, or the program does not
-    # register with it.
-    accessible_texts >/dev/null
+    command -v gdbus >/dev/null || skip "gdbus is missing (package libglib2.0-bin)"
+    # The registry must answer before the program starts, or the program does
+    # not register with it; on a loaded machine it takes many seconds to come up.
+    local _
+    for _ in $(seq 30); do
+        a11y_registry_answers && return 0
+        sleep 1
+    done
+    fail "the accessibility registry did not answer within a minute"
 }
 
-# Every name and text of the program's accessible objects, one a line.
+# The registry's root answers over the accessibility bus (asking starts it).
+a11y_registry_answers() {
+    local address
+    address=$(gdbus call --session --timeout 10 --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.a11y.Bus.GetAddress 2>/dev/null) || return 1
+    address=${address#*\'}
+    address=${address%\'*}
+    [ -n "$address" ] || return 1
+    gdbus call --address "$address" --timeout 10 --dest org.a11y.atspi.Registry \
+        --object-path /org/a11y/atspi/accessible/root \
+        --method org.a11y.atspi.Accessible.GetChildren >/dev/null 2>&1
+}
+
+# Every name and text of the program's accessible objects, one a line; what a
+# read that failed in part could read, with a status that says so. Why the
+# last read fell short is kept in the work folder, which a failure keeps.
 accessible_texts() {
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/accessible_texts.py" 2>/dev/null
+    timeout 60 /usr/bin/python3 -u "$(dirname "${BASH_SOURCE[0]}")/accessible_texts.py" \
+        2>"$WORK/accessible_texts.err"
 }
 
 # Reads all texts first: grep -q would stop the reader early, which pipefail
-# counts as a failure.
+# counts as a failure. A read that failed in part still shows what it read; the
+# next try, if there is one, reads again.
 shows_text() {
     local texts
-    texts=$(accessible_texts)
+    texts=$(accessible_texts) || true
     grep -qxF -- "$1" <<<"$texts"
 }

@@ -6,12 +6,7 @@
 # anywhere else takes it off; a right click on the tool window, collapsed or
 # expanded, opens the context menu, which takes the outline off first, and its
 # items work.
-if [ -z "${MARKORA_A11Y_BUS:-}" ]; then
-    # A private session bus for the accessibility registry, gone with the test.
-    command -v dbus-run-session >/dev/null || { echo "SKIPPED: dbus-run-session is missing (package dbus)"; exit 77; }
-    export MARKORA_A11Y_BUS=1
-    exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
-fi
+source "$(dirname "$0")/a11y_bus.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/print_lib.sh" # the accessibility helpers
 
