@@ -32,7 +32,7 @@ class SettingsFileSession {
     const SettingsLocation& Location() const { return where_; }
 
     // Reads what the key holds with the right type; names the values ignored.
-    // A missing key is created empty, as the design has it at the first start.
+    // A missing key is created empty, so the first start leaves it in place.
     std::vector<std::string> Load(const SettingsTargets& targets);
     // Writes every value; false when the key could not be written.
     bool Save(const SettingsTargets& targets);

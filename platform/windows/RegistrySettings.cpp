@@ -50,10 +50,10 @@ class RegistryKey final : public ISettingsKey {
   public:
     enum class Use { Read, Write };
 
-    // The design opens the key with full access and makes it where it is
-    // missing, for reading as for writing. Only the right each use needs is
-    // asked for, so a key the user may read but not change (one an
-    // administrator locked) still gives its values at the start.
+    // The key is made where it is missing, for reading as for writing. Only
+    // the right each use needs is asked for, not full access, so a key the
+    // user may read but not change (one an administrator locked) still gives
+    // its values at the start.
     RegistryKey(const std::wstring& subKey, Use use) {
         const REGSAM rights = use == Use::Write ? KEY_SET_VALUE : KEY_QUERY_VALUE;
         status_ = RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr,
@@ -136,7 +136,7 @@ SettingsLocation SettingsLocation::ForCurrentUser() {
 }
 
 std::vector<std::string> SettingsFileSession::Load(const SettingsTargets& targets) {
-    // A key that cannot be opened reads as empty, as the design has it; the
+    // A key that cannot be opened reads as empty, as a missing one does; the
     // close then says that it could not write.
     const RegistryKey key(SubKeyOf(where_.Path), RegistryKey::Use::Read);
     return LoadSettingsFrom(key, targets);

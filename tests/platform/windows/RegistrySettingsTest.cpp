@@ -17,6 +17,7 @@
 #include <cstring>
 #include <cwchar>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -41,7 +42,7 @@ double ValueOf(const StoredValueSpec& row, const SettingsTargets& targets) {
 }
 
 // Values unlike every start value, so that each one read shows that it came
-// from the key. The width of 16 cm is the design's own example of its bytes.
+// from the key. A width of 16 cm has bytes that are easy to check by hand.
 test::Targets Distinct() {
     test::Targets t;
     t.vars = {2, true, true, 2, 14, 7, true};
@@ -141,7 +142,7 @@ TEST_F(RegistrySettings, EveryValueHasTheTypeAndBytesOfItsRow) {
         EXPECT_EQ(v->bytes, expected) << row.Name;
     }
     EXPECT_EQ(ValueNames(), names) << "nothing but the table's values";
-    // The design's example, as the bytes stand in the key.
+    // 16.0 as the 8 bytes stand in the key, as other programs reading it see them.
     EXPECT_EQ(Stored(L"Drucken-Breite")->bytes,
               (std::vector<BYTE>{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x40}));
 }
@@ -251,8 +252,7 @@ TEST_F(RegistrySettings, ValuesComeBackAsWritten) {
         EXPECT_EQ(ValueOf(row, read.Get()), ValueOf(row, written.Get())) << row.Name;
 }
 
-// As the design has it, the first start makes the key; nothing is in it
-// before the close.
+// The first start makes the key; nothing is in it before the close.
 TEST_F(RegistrySettings, FirstStartMakesTheEmptyKey) {
     test::Targets read;
     EXPECT_TRUE(session_.Load(read.Get()).empty());
@@ -276,6 +276,9 @@ struct WrongValueRow {
     std::vector<BYTE> bytes;
     bool subkey = false;
 };
+void PrintTo(const WrongValueRow& row, std::ostream* out) {
+    *out << row.testName;
+}
 
 class RegistryWrongValue : public RegistrySettings,
                            public ::testing::WithParamInterface<WrongValueRow> {};
@@ -356,6 +359,9 @@ struct LockedKeyRow {
     const wchar_t* access; // the key's access list, as SDDL
     bool readable;
 };
+void PrintTo(const LockedKeyRow& row, std::ostream* out) {
+    *out << row.testName;
+}
 
 class RegistryLockedKey : public RegistrySettings,
                           public ::testing::WithParamInterface<LockedKeyRow> {};
