@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-// The settings in the registry, through the registry functions themselves:
-// QSettings' native format would write a double as a 40-byte "@ByteArray" text
-// and the values in sorted order, where the key holds REG_DWORD integers and
-// 8-byte REG_BINARY doubles, written in the order of kStoredValues.
+// The settings in the registry, through the registry functions themselves
+// rather than QSettings' native format, which writes a double as a 40-byte
+// "@ByteArray" text, reads a number typed as text as an integer and puts the
+// values in sorted order. The key holds REG_DWORD integers and 8-byte
+// REG_BINARY doubles, written in the order of kStoredValues.
 
 namespace markora {
 namespace {
