@@ -22,30 +22,12 @@ namespace markora {
 
 namespace {
 
-// On Windows the key is the registry's; everywhere else a file.
-#ifdef Q_OS_WIN
-constexpr bool kKeyIsFile = false;
-#else
-constexpr bool kKeyIsFile = true;
-#endif
-
 enum class PathState { Absent, File, NoFile, RefusedLink };
 
 std::string NativeName(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-#ifdef Q_OS_WIN
-// The registry's key is no file: neither is asked for it (kKeyIsFile).
-PathState StateOf(const QString&) {
-    return PathState::File;
-}
-
-bool ReadCurrent(const QString&, QByteArray& bytes) {
-    bytes.clear();
-    return false;
-}
-#else
 // What sits at the path, links followed, found without opening it. The links
 // are followed by the rules a saved picture follows (TrustedPath): a link that
 // someone else planted in a shared sticky folder, as the file or as a folder on
@@ -98,7 +80,6 @@ bool ReadCurrent(const QString& path, QByteArray& bytes) {
     close(fd);
     return ok;
 }
-#endif
 
 QString ProblemOf(PathState state) {
     return state == PathState::RefusedLink
@@ -110,10 +91,6 @@ QString ProblemOf(PathState state) {
 } // namespace
 
 SettingsLocation SettingsLocation::ForCurrentUser() {
-#ifdef Q_OS_WIN
-    return {QStringLiteral("HKEY_CURRENT_USER\\Software\\Velmonta\\Markora"),
-            QSettings::NativeFormat};
-#else
     // Where QSettings puts the user's INI file of this organisation and
     // program ($XDG_CONFIG_HOME, else ~/.config), built by hand: a QSettings
     // made only to ask would read the file, and wait for good on a FIFO. A
@@ -126,14 +103,11 @@ SettingsLocation SettingsLocation::ForCurrentUser() {
                                : QDir::homePath() + QStringLiteral("/.config");
     return {QDir(config).absoluteFilePath(QStringLiteral("Velmonta/Markora.ini")),
             QSettings::IniFormat};
-#endif
 }
 
 QtSettingsKey::QtSettingsKey(const SettingsLocation& where) : path_(where.Path) {
-    if (kKeyIsFile) {
-        const PathState state = StateOf(path_);
-        if (state == PathState::NoFile || state == PathState::RefusedLink) return;
-    }
+    const PathState state = StateOf(path_);
+    if (state == PathState::NoFile || state == PathState::RefusedLink) return;
     settings_ = std::make_unique<QSettings>(where.Path, where.Format);
     openStatus_ = settings_->status();
     // Values always go at the top of the file (section [General]).
@@ -202,17 +176,10 @@ void QtSettingsKey::Write(std::string_view name, const StoredValue& value) {
 bool QtSettingsKey::Commit() {
     // Looked at again: the write reads the file once more first, to merge what
     // another process wrote meanwhile.
-    const PathState state = kKeyIsFile ? StateOf(path_) : PathState::File;
+    const PathState state = StateOf(path_);
     if (!settings_ || state == PathState::NoFile || state == PathState::RefusedLink) {
         problem_ = ProblemOf(state == PathState::RefusedLink ? state : PathState::NoFile);
         return false;
-    }
-    if (!kKeyIsFile) {
-        for (const auto& [key, value] : pending_)
-            settings_->setValue(key, value);
-        pending_.clear();
-        settings_->sync();
-        return settings_->status() != QSettings::AccessError;
     }
     // Every writer of the file takes "<file>.lock" (QSettings waits for it
     // without a limit: a folder in its place, or a lock kept by a hung process,
@@ -297,7 +264,7 @@ std::vector<std::string> SettingsFileSession::Load(const SettingsTargets& target
     // file holds no value until the close. A folder that cannot be made is no
     // reason to stop the start: the close reports that it could not write. Not
     // through a dangling link (NewOnly refuses it): its target is made at the close.
-    if (kKeyIsFile && StateOf(where_.Path) == PathState::Absent) {
+    if (StateOf(where_.Path) == PathState::Absent) {
         QDir().mkpath(QFileInfo(where_.Path).absolutePath());
         QFile file(where_.Path);
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly);

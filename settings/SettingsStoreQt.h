@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/SettingsSession.h"
 #include "settings/SettingsStore.h"
 
 #include <QSettings>
@@ -13,15 +14,8 @@
 
 namespace markora {
 
-// Where the key "Software\Velmonta\Markora" of the current user lives: on Windows
-// the registry itself, elsewhere an INI file in the user's configuration folder
-// ($XDG_CONFIG_HOME/Velmonta/Markora.ini).
-struct SettingsLocation {
-    QString Path;
-    QSettings::Format Format = QSettings::IniFormat;
-    // Built from the environment alone: nothing at the path is opened or read.
-    static SettingsLocation ForCurrentUser();
-};
+// The store of the settings where they live in a file (every system but
+// Windows, whose store is the registry's, in platform/windows/).
 
 // How long the close waits for the settings file's lock ("<file>.lock", taken
 // by every writer of the file) before it reports the settings as not written.
@@ -71,27 +65,6 @@ class QtSettingsKey final : public ISettingsKey {
     std::vector<std::pair<QString, QVariant>> pending_;
     QString problem_;
     bool afresh_ = false;
-};
-
-// One run's use of the settings: read once at the start, written once at the
-// end, nothing in between.
-class SettingsFileSession {
-  public:
-    explicit SettingsFileSession(SettingsLocation where) : where_(std::move(where)) {}
-    const SettingsLocation& Location() const { return where_; }
-
-    // Reads what the file holds with the right type; names the values ignored.
-    // A missing file is created empty, as the key is at the first start.
-    std::vector<std::string> Load(const SettingsTargets& targets);
-    // Writes every value; false when the file could not be written.
-    bool Save(const SettingsTargets& targets);
-    // Why the last Save failed, where the path alone does not say it; may be empty.
-    QString Problem() const { return problem_; }
-
-  private:
-    SettingsLocation where_;
-    bool damagedAtLoad_ = false;
-    QString problem_;
 };
 
 } // namespace markora
