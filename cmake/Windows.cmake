@@ -22,6 +22,8 @@ endforeach()
 # The services of platform/ that have their Windows side so far.
 include(platform/Locale.cmake)
 include(platform/ShellOpen.cmake)
+include(platform/Printer.cmake)
+include(platform/Clipboard.cmake)
 
 if(NOT MARKORA_TESTS)
   return()

@@ -1,0 +1,154 @@
+// The printer on the Windows print system: the border the job measures from
+// the paper's edge, and a prefix with no printer, where every way to print ends
+// in the message and nothing else.
+#include "platform/Printer.h"
+#include "output/PrintJob.h"
+#include "platform/windows/PrinterOrigin.h"
+
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPageSize>
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <string>
+
+namespace markora {
+namespace {
+
+struct OriginCase {
+    const char* Name;
+    QMarginsF Margins; // the device's minimum margins, as Qt reads them
+    QPageLayout::Unit Unit;
+    int DpiX, DpiY;
+    PrinterDeviceCaps Expected;
+};
+
+class BorderFromLayout : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(BorderFromLayout, InTheDevicesPixelsOnEachAxis) {
+    const OriginCase& c = GetParam();
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, c.Margins, c.Unit);
+    const PrinterDeviceCaps caps = WindowsDeviceCaps(layout, c.DpiX, c.DpiY);
+    EXPECT_EQ(caps.LogPixelsX, c.Expected.LogPixelsX);
+    EXPECT_EQ(caps.LogPixelsY, c.Expected.LogPixelsY);
+    EXPECT_EQ(caps.PhysicalOffsetX, c.Expected.PhysicalOffsetX);
+    EXPECT_EQ(caps.PhysicalOffsetY, c.Expected.PhysicalOffsetY);
+}
+
+// Qt keeps the minimum margins in points: PHYSICALOFFSETX x 72 / LOGPIXELSX.
+INSTANTIATE_TEST_SUITE_P(
+    Printers, BorderFromLayout,
+    ::testing::Values(
+        // 100 px at 600 dpi: 12 pt
+        OriginCase{
+            "border100At600", {12, 12, 12, 12}, QPageLayout::Point, 600, 600, {600, 600, 100, 100}},
+        // 167 px at 1200 dpi: 10.02 pt, which is no whole number of anything
+        OriginCase{"border167At1200",
+                   {10.02, 10.02, 10.02, 10.02},
+                   QPageLayout::Point,
+                   1200,
+                   1200,
+                   {1200, 1200, 167, 167}},
+        // 200 x 100 px on a device of 1200 x 600 dpi: 12 pt on both sides; Qt's
+        // resolution() would be 600 for both axes
+        OriginCase{
+            "wideDots", {12, 12, 12, 12}, QPageLayout::Point, 1200, 600, {1200, 600, 200, 100}},
+        OriginCase{
+            "borderless", {0, 0, 0, 0}, QPageLayout::Millimeter, 300, 300, {300, 300, 0, 0}}),
+    [](const ::testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.Name); });
+
+// The job's own arithmetic on top: the design's example of a 600 dpi printer
+// with a border of 100 x 100 pixels puts the picture's corner at 208, 138 in
+// 0.1 mm from the printable area's corner.
+TEST(BorderFromLayout, GivesTheJobsRectangle) {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {12, 12, 12, 12},
+                             QPageLayout::Point);
+    PrintUnits units = PrintFieldsToUnits({2.5L, 1.8L, 16.0L, 12.8L});
+    CompensatePrinterOffset(WindowsDeviceCaps(layout, 600, 600), units.Left, units.Top);
+    EXPECT_EQ(PrintTargetRect(units), (TRect{208, 138, 1808, 1418}));
+}
+
+struct NoWait final : IMessageWindow {
+    void ShowMessageText(const QString&) override {}
+    void Hide() override {}
+};
+
+std::string ErrorOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const PrintError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+struct NoPrinterCase {
+    const char* Name;
+    const wchar_t* DefaultEntry; // the user's default as the registry keeps it; none: nothing
+};
+
+class NoPrinter : public ::testing::TestWithParam<NoPrinterCase> {
+  protected:
+    static constexpr const wchar_t* kKey =
+        L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+    void SetUp() override {
+        DWORD needed = 0, count = 0;
+        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0,
+                      &needed, &count);
+        ASSERT_EQ(needed, 0u) << "the test prefix has a printer; these cases need one without";
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key_, nullptr),
+                  ERROR_SUCCESS);
+        const wchar_t* entry = GetParam().DefaultEntry;
+        if (entry)
+            RegSetValueExW(key_, L"Device", 0, REG_SZ, reinterpret_cast<const BYTE*>(entry),
+                           DWORD((wcslen(entry) + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(key_, L"Device");
+    }
+    void TearDown() override {
+        if (!key_) return;
+        RegDeleteValueW(key_, L"Device");
+        RegCloseKey(key_);
+    }
+    HKEY key_ = nullptr;
+};
+
+TEST_P(NoPrinter, EveryWayEndsInTheMessage) {
+    QtPrinter printer;
+    const PrinterIdentity current = printer.Current();
+    EXPECT_TRUE(current.DeviceName.isEmpty()) << current.DeviceName.toStdString();
+    EXPECT_FALSE(current.Unanswered);
+    EXPECT_EQ(PrinterLine(current.DeviceName.toStdString(), current.Port.toStdString()),
+              "- Kein Drucker -");
+
+    NoWait wait;
+    PrintJob job(printer, wait);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    EXPECT_EQ(ErrorOf([&] {
+                  job.Run([] { return PrintFieldsCm{2.5L, 1.8L, 16, 12}; }, picture);
+              }),
+              kNoPrinterError);
+    EXPECT_FALSE(job.Running());
+    EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(QString()); }), kNoPrinterError);
+    // Without a dialog: Qt's shows nothing at all for a printer it cannot open.
+    EXPECT_EQ(ErrorOf([&] { printer.Setup(nullptr); }), kNoPrinterError);
+    // Nothing was left open that would make the next job "busy".
+    EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(QString()); }), kNoPrinterError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefix, NoPrinter,
+                         ::testing::Values(NoPrinterCase{"noDefault", nullptr},
+                                           // a default kept after its printer was deleted
+                                           NoPrinterCase{"defaultOfADeletedPrinter",
+                                                         L"Laser,winspool,LPT1:"}),
+                         [](const ::testing::TestParamInfo<NoPrinterCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace
+} // namespace markora
