@@ -1,6 +1,7 @@
 // The printer on the Windows print system: the border the job measures from
-// the paper's edge, and a prefix with no printer, where every way to print ends
-// in the message and nothing else.
+// the paper's edge, a printer of the test prefix's own on Wine's PostScript
+// driver, and a prefix with no printer, where every way to print ends in the
+// message and nothing else.
 #include "platform/Printer.h"
 #include "output/PrintJob.h"
 #include "platform/windows/PrinterOrigin.h"
@@ -14,6 +15,7 @@
 #include <winspool.h>
 
 #include <string>
+#include <vector>
 
 namespace markora {
 namespace {
@@ -83,6 +85,152 @@ std::string ErrorOf(const std::function<void()>& step) {
         return e.what();
     }
     return "(no error)";
+}
+
+// A printer of the test's own on Wine's PostScript driver, made as an
+// installer makes one: its description's printable area starts 12 pt from the
+// left and 24 pt from the top of A4 (842 - 818), at 600 dpi 100 and 200 device
+// pixels, so that the two axes cannot be mistaken for each other.
+constexpr char kTestPpd[] = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*Manufacturer: "Markora"
+*ModelName: "Markora Test Printer"
+*NickName: "Markora Test Printer"
+*ShortNickName: "Markora Test"
+*PCFileName: "MARKORA.PPD"
+*LanguageLevel: "2"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*DefaultResolution: 600dpi
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "12 24 583 818"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*DefaultFont: Courier
+*Font Courier: Standard "(002.004S)" Standard ROM
+)ppd";
+constexpr const wchar_t* kTestPrinter = L"Laser";
+constexpr const wchar_t* kTestDriver = L"Markora Test Driver";
+
+class WinePrinter : public ::testing::Test {
+  protected:
+    // Without its description the driver cannot make the printer's device context.
+    virtual bool Described() const { return true; }
+    void SetUp() override {
+        wchar_t folder[MAX_PATH] = {};
+        DWORD needed = 0;
+        ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder),
+                                               sizeof folder, &needed));
+        const std::wstring versionFolder = std::wstring(folder) + L"\\3";
+        CreateDirectoryW(versionFolder.c_str(), nullptr);
+        ppd_ = versionFolder + L"\\markora-test.ppd";
+        if (Described()) {
+            HANDLE file =
+                CreateFileW(ppd_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            WriteFile(file, kTestPpd, sizeof kTestPpd - 1, &written, nullptr);
+            CloseHandle(file);
+        }
+
+        DRIVER_INFO_3W driver{};
+        driver.cVersion = 3;
+        driver.pName = const_cast<wchar_t*>(kTestDriver);
+        driver.pEnvironment = const_cast<wchar_t*>(L"Windows x64");
+        driver.pDriverPath = const_cast<wchar_t*>(L"wineps.drv");
+        driver.pConfigFile = const_cast<wchar_t*>(L"wineps.drv");
+        driver.pDataFile = const_cast<wchar_t*>(L"markora-test.ppd");
+        driver.pDefaultDataType = const_cast<wchar_t*>(L"RAW");
+        driver.pDependentFiles = const_cast<wchar_t*>(L"\0");
+        driver.pMonitorName = const_cast<wchar_t*>(L"");
+        ASSERT_TRUE(
+            AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES))
+            << GetLastError();
+        PRINTER_INFO_2W info{};
+        info.pPrinterName = const_cast<wchar_t*>(kTestPrinter);
+        info.pPortName = const_cast<wchar_t*>(L"LPT1:");
+        info.pDriverName = const_cast<wchar_t*>(kTestDriver);
+        info.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
+        info.pDatatype = const_cast<wchar_t*>(L"RAW");
+        HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+        ASSERT_NE(printer, nullptr) << GetLastError();
+        ClosePrinter(printer);
+        ASSERT_TRUE(SetDefaultPrinterW(kTestPrinter));
+    }
+    void TearDown() override {
+        HANDLE printer = nullptr;
+        if (OpenPrinterW(const_cast<wchar_t*>(kTestPrinter), &printer, nullptr)) {
+            DeletePrinter(printer);
+            ClosePrinter(printer);
+        }
+        DeletePrinterDriverW(nullptr, nullptr, const_cast<wchar_t*>(kTestDriver));
+        DeleteFileW(ppd_.c_str());
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER,
+                          L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0,
+                          KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, L"Device");
+            RegCloseKey(key);
+        }
+    }
+    std::wstring ppd_;
+};
+
+// The design's example: a printer named Laser on the port LPT1:.
+TEST_F(WinePrinter, PrinterLineNamesTheDefaultAndItsPort) {
+    QtPrinter printer;
+    const PrinterIdentity current = printer.Current();
+    EXPECT_FALSE(current.Unanswered);
+    EXPECT_EQ(current.DriverName, QString::fromWCharArray(kTestDriver));
+    EXPECT_EQ(PrinterLine(current.DeviceName.toStdString(), current.Port.toStdString()),
+              "Laser an LPT1:");
+}
+
+// What the job measures from is what GDI reports for the same printer.
+TEST_F(WinePrinter, BorderIsTheDevicesPhysicalOffset) {
+    HDC dc = CreateDCW(nullptr, kTestPrinter, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    const PrinterDeviceCaps gdi{GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY),
+                                GetDeviceCaps(dc, PHYSICALOFFSETX),
+                                GetDeviceCaps(dc, PHYSICALOFFSETY)};
+    DeleteDC(dc);
+    EXPECT_EQ(gdi.LogPixelsX, 600);
+    EXPECT_EQ(gdi.PhysicalOffsetX, 100);
+    EXPECT_EQ(gdi.PhysicalOffsetY, 200);
+
+    QtPrinter printer;
+    printer.BeginDoc(QString());
+    const PrinterDeviceCaps caps = printer.DeviceCaps();
+    printer.Abort();
+    EXPECT_EQ(caps.LogPixelsX, gdi.LogPixelsX);
+    EXPECT_EQ(caps.LogPixelsY, gdi.LogPixelsY);
+    EXPECT_EQ(caps.PhysicalOffsetX, gdi.PhysicalOffsetX);
+    EXPECT_EQ(caps.PhysicalOffsetY, gdi.PhysicalOffsetY);
+}
+
+// A driver that cannot make the printer's device context (its description is
+// missing): the job cannot start, and the next one is free to try again.
+class UndescribedPrinter : public WinePrinter {
+    bool Described() const override { return false; }
+};
+
+TEST_F(UndescribedPrinter, JobThatCannotStartGivesItsMessage) {
+    QtPrinter printer;
+    NoWait wait;
+    PrintJob job(printer, wait);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(ErrorOf([&] {
+                      job.Run([] { return PrintFieldsCm{2.5L, 1.8L, 16, 12}; }, picture);
+                  }),
+                  kJobNotStartedError);
 }
 
 struct NoPrinterCase {
