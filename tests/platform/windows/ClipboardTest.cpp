@@ -119,7 +119,7 @@ TEST_F(ClipboardDib, PictureReadsBackAsDeviceIndependentBitmaps) {
             << dib->Compression;
         EXPECT_EQ(dib->Pixels, expected);
     }
-    // What the design's programs read: a device-dependent bitmap of the same size.
+    // What older programs read: a device-dependent bitmap of the same size.
     if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
         BITMAP info{};
         ASSERT_NE(GetObjectW(bitmap, sizeof info, &info), 0);

@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
             "borderless", {0, 0, 0, 0}, QPageLayout::Millimeter, 300, 300, {300, 300, 0, 0}}),
     [](const ::testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.Name); });
 
-// The job's own arithmetic on top: the design's example of a 600 dpi printer
-// with a border of 100 x 100 pixels puts the picture's corner at 208, 138 in
-// 0.1 mm from the printable area's corner.
+// The job's own arithmetic on top: a 600 dpi printer with a border of 100 x 100
+// pixels puts the picture's corner at 208, 138 in 0.1 mm from the printable
+// area's corner.
 TEST(BorderFromLayout, GivesTheJobsRectangle) {
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {12, 12, 12, 12},
                              QPageLayout::Point);
@@ -122,6 +122,8 @@ class WinePrinter : public ::testing::Test {
   protected:
     // Without its description the driver cannot make the printer's device context.
     virtual bool Described() const { return true; }
+    // Wine's spooler writes a job for a port that is a Unix path into that file.
+    virtual std::wstring Port() const { return L"LPT1:"; }
     void SetUp() override {
         wchar_t folder[MAX_PATH] = {};
         DWORD needed = 0;
@@ -154,7 +156,8 @@ class WinePrinter : public ::testing::Test {
             << GetLastError();
         PRINTER_INFO_2W info{};
         info.pPrinterName = const_cast<wchar_t*>(kTestPrinter);
-        info.pPortName = const_cast<wchar_t*>(L"LPT1:");
+        const std::wstring port = Port();
+        info.pPortName = const_cast<wchar_t*>(port.c_str());
         info.pDriverName = const_cast<wchar_t*>(kTestDriver);
         info.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
         info.pDatatype = const_cast<wchar_t*>(L"RAW");
@@ -182,7 +185,7 @@ class WinePrinter : public ::testing::Test {
     std::wstring ppd_;
 };
 
-// The design's example: a printer named Laser on the port LPT1:.
+// A printer named Laser on the port LPT1:, as the print dialog's line names it.
 TEST_F(WinePrinter, PrinterLineNamesTheDefaultAndItsPort) {
     QtPrinter printer;
     const PrinterIdentity current = printer.Current();
@@ -231,6 +234,59 @@ TEST_F(UndescribedPrinter, JobThatCannotStartGivesItsMessage) {
                       job.Run([] { return PrintFieldsCm{2.5L, 1.8L, 16, 12}; }, picture);
                   }),
                   kJobNotStartedError);
+}
+
+// A whole job on a printer whose port is a file: the page as the driver
+// describes it, in PostScript, where the check of the printed picture's place
+// on the paper (test_windows_printed_page) reads it. Run alone it only checks
+// that the page was written.
+class FilePrinter : public WinePrinter {
+  protected:
+    FilePrinter() {
+        wchar_t given[MAX_PATH] = {};
+        if (GetEnvironmentVariableW(L"MARKORA_PRINTED_PAGE", given, MAX_PATH) > 0) {
+            port_ = given;
+            kept_ = true;
+            return;
+        }
+        // Beside the test program, whose Windows path is the Unix one behind Z:.
+        wchar_t program[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        std::wstring path(program);
+        path = path.substr(0, path.rfind(L'\\') + 1) + L"printed-page-" +
+               std::to_wstring(GetCurrentProcessId()) + L".ps";
+        if (path.rfind(L"Z:", 0) == 0) path.erase(0, 2);
+        for (wchar_t& c : path)
+            if (c == L'\\') c = L'/';
+        port_ = path;
+    }
+    std::wstring Port() const override { return port_; }
+    std::wstring port_;
+    bool kept_ = false;
+};
+
+TEST_F(FilePrinter, PrintsThePictureOnOnePage) {
+    QtPrinter printer;
+    NoWait wait;
+    PrintJob job(printer, wait);
+    // 2,5 cm from the left, 1,8 cm from the top, 16 x 12 cm; a picture of one
+    // colour, which the check finds on the page.
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    EXPECT_EQ(ErrorOf([&] {
+                  job.Run([] { return PrintFieldsCm{2.5L, 1.8L, 16, 12}; }, picture);
+              }),
+              "(no error)");
+    const std::wstring page = L"Z:" + port_;
+    HANDLE file = CreateFileW(page.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "no page at the port";
+    char start[4] = {};
+    DWORD read = 0;
+    ReadFile(file, start, sizeof start, &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(start, read), "%!PS");
+    if (!kept_) DeleteFileW(page.c_str());
 }
 
 struct NoPrinterCase {
