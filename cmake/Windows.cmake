@@ -21,6 +21,9 @@ foreach(dir common settings canvas output controls)
 endforeach()
 # The services of platform/ that have their Windows side so far.
 include(platform/Locale.cmake)
+include(platform/ShellOpen.cmake)
+include(platform/Printer.cmake)
+include(platform/Clipboard.cmake)
 
 if(NOT MARKORA_TESTS)
   return()

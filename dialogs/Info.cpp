@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace markora {
 
@@ -58,7 +57,10 @@ QString AddressCaption(const QUrl& address) {
 }
 
 QString OpenDocumentFailureText(const QUrl& address) {
-    const QString name = address.isLocalFile() ? QStringLiteral("file://") + address.toLocalFile()
+    // The path in the system's own spelling, with a drive letter and
+    // backslashes on Windows, as the user sees it in the file manager.
+    const QString name = address.isLocalFile() ? QStringLiteral("file://") +
+                                                     QDir::toNativeSeparators(address.toLocalFile())
                                                : address.toDisplayString();
     return name + QStringLiteral(" kann nicht geöffnet werden. Sie benötigen einen "
                                  "Internet-Browser (z.B. Internet Explorer) um dieses "
@@ -74,62 +76,6 @@ void OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay
         return;
     }
     open(address, std::move(report));
-}
-
-namespace {
-
-// One run of the opener. It may run as long as the browser it starts, so it is
-// never waited for; it deletes itself when it has ended.
-class OpenerRun final : public QProcess {
-  public:
-    OpenerRun(QObject* owner, std::function<void()> failed)
-        : QProcess(owner), failed_(std::move(failed)) {
-        // The opener and the browser it starts write to the program's own output
-        // and read nothing; pipes of ours would break under a browser that
-        // outlives this object.
-        setProcessChannelMode(QProcess::ForwardedChannels);
-        setStandardInputFile(QProcess::nullDevice());
-        connect(this, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-            Ended(status == QProcess::NormalExit && code == 0);
-        });
-        connect(this, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            // A crash or a lost pipe is followed by finished; only a failed start
-            // is not.
-            if (error == QProcess::FailedToStart) Ended(false);
-        });
-    }
-
-    ~OpenerRun() override {
-        // The program ends before the opener: it is ended with it (Qt kills a
-        // process whose object goes), but that is no failure to report.
-        disconnect(this, nullptr, this, nullptr);
-        failed_ = nullptr;
-        if (state() != QProcess::NotRunning) {
-            kill();
-            waitForFinished();
-        }
-    }
-
-  private:
-    void Ended(bool ok) {
-        if (ended_) return;
-        ended_ = true;
-        // The report may show a modal box; nothing of this object is used after it.
-        const std::function<void()> failed = std::move(failed_);
-        failed_ = nullptr;
-        deleteLater();
-        if (!ok && failed) failed();
-    }
-
-    std::function<void()> failed_;
-    bool ended_ = false;
-};
-
-} // namespace
-
-void OpenWithDesktop(const QUrl& address, QObject* owner, std::function<void()> failed) {
-    auto* run = new OpenerRun(owner, std::move(failed));
-    run->start(QStringLiteral("xdg-open"), {address.toString(QUrl::FullyEncoded)});
 }
 
 } // namespace markora

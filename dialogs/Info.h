@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -45,9 +44,5 @@ void OpenDocument(const QUrl& address, const UrlOpener& open, const ErrorDisplay
 // The failure text: the address in front of the German explanation. A file is
 // named "file://" and its path as it is, unescaped, as the user knows it.
 QString OpenDocumentFailureText(const QUrl& address);
-// The desktop's opener, xdg-open, started without a shell and not waited for:
-// its exit is awaited on the event loop, and failed runs when it could not be
-// started or ended with an error. The run belongs to owner until it has ended.
-void OpenWithDesktop(const QUrl& address, QObject* owner, std::function<void()> failed);
 
 } // namespace markora

@@ -4,6 +4,7 @@
 #include "controls/FormKit.h"
 #include "controls/ShadLab.h"
 #include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -234,17 +234,6 @@ QueueInfo QueryQueue(const QString& name) {
 
 } // namespace
 
-QtPrinter::QtPrinter() = default;
-
-QtPrinter::~QtPrinter() {
-    Abort();
-}
-
-QPrinter& QtPrinter::Printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
-}
-
 // Until the user picks one in the printer setup, the current printer is the
 // system's default, looked up each time, so that a default set while the
 // program runs is used. Qt would take some printer even when none is the
@@ -314,30 +303,6 @@ PrinterDeviceCaps QtPrinter::DeviceCaps() {
             static_cast<int>(std::lround(page.top() - paper.top()))};
 }
 
-void QtPrinter::SetMapping(const PageMapping& mapping) {
-    if (!painter_) return;
-    painter_->setTransform(QTransform::fromScale(mapping.PixelsPerUnitX, mapping.PixelsPerUnitY));
-}
-
-void QtPrinter::StretchPicture(const TRect& rect, const QImage& picture) {
-    if (!painter_) return;
-    // Qt would put the picture's own size in place of a negative width or
-    // height; the rectangle is drawn as given instead, mirrored on that axis.
-    const StretchPlacement place = PlaceStretched(rect);
-    if (place.Box.IsEmpty()) return; // a width or height of 0: an empty page
-    // Sharp pixels as on the screen: no interpolation, and no lossy compression
-    // of screen text and lines on the way to the spooler.
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
-    painter_->save();
-    painter_->translate(place.MirrorX ? place.Box.Right : place.Box.Left,
-                        place.MirrorY ? place.Box.Bottom : place.Box.Top);
-    painter_->scale(place.MirrorX ? -1 : 1, place.MirrorY ? -1 : 1);
-    painter_->drawImage(QRectF(0, 0, place.Box.Width(), place.Box.Height()), picture,
-                        QRectF(picture.rect()));
-    painter_->restore();
-}
-
 void QtPrinter::EndDoc() {
     if (!painter_) return;
     const QString name = printer_->printerName();
@@ -360,13 +325,6 @@ void QtPrinter::EndDoc() {
         WatchHandedOverJob(name);
     }
 #endif
-}
-
-void QtPrinter::Abort() {
-    if (!painter_) return;
-    printer_->abort();
-    painter_->end();
-    painter_.reset();
 }
 
 bool QtPrinter::Setup(QWidget* parent) {

@@ -12,7 +12,8 @@ namespace markora {
 // The current printer over Qt's printing: the system's default printer at its
 // full resolution, until the printer setup picks another. A job draws with
 // a QPainter on it, origin at the printable area's corner. Every call that asks
-// the print scheduler gives up after a stall of a few seconds.
+// the print scheduler gives up after a stall of a few seconds (CUPS's can stall;
+// Windows' spooler answers at once or is not running).
 class QtPrinter final : public IPrinter {
   public:
     QtPrinter();

@@ -72,10 +72,11 @@ log() { echo "win-deps: $*" >&2; }
 
 install_packages() {
     # Qt's host tools come from Debian's Qt; GoogleTest's source from
-    # libgtest-dev; the fonts are the ones the Linux tests draw with
+    # libgtest-dev; the fonts are the ones the Linux tests draw with; the
+    # printed page's check reads the page with Ghostscript
     local packages=(g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev
         ninja-build cmake libgtest-dev dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools
-        fonts-liberation2 fonts-dejavu-core)
+        fonts-liberation2 fonts-dejavu-core ghostscript python3)
     local missing=()
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
