@@ -21,6 +21,7 @@ foreach(dir common settings canvas output controls)
 endforeach()
 # The services of platform/ that have their Windows side so far.
 include(platform/Locale.cmake)
+include(platform/Channel.cmake)
 
 if(NOT MARKORA_TESTS)
   return()
