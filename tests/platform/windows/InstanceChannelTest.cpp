@@ -195,6 +195,26 @@ TEST_F(PipeListener, ASilentClientBlocksNobody) {
     EXPECT_EQ(commands, 2);
 }
 
+// A message is never read past the limit: the instance drops the connection
+// there, and the client's write of the rest fails, where one that read on to
+// the message's end would take it all.
+TEST_F(PipeListener, AClientSendingPastTheLimitIsCutOff) {
+    StartListening();
+    const auto flood = [&] {
+        Handle pipe = OpenClient(path);
+        if (!pipe.valid()) return std::string("no connection");
+        QByteArray bytes(8 << 20, 'x');
+        DWORD done = 0;
+        bool timedOut = false;
+        if (Transfer(pipe.value, true, bytes.data(), DWORD(bytes.size()), done, 10000, &timedOut))
+            return std::string("all written");
+        return std::string(timedOut ? "still connected" : "cut off");
+    };
+    EXPECT_EQ(Serve(std::async(std::launch::async, flood)), "cut off");
+    EXPECT_EQ(commands, 0);
+    EXPECT_EQ(Send(), SendResult::Taken) << "still serving others";
+}
+
 TEST_F(PipeListener, TakesTheCommandFromASecondProcess) {
     StartListening();
     QProcess second;
