@@ -11,8 +11,10 @@
 //
 // On Windows the lock is a named mutex of the user's session and the socket a
 // named pipe (\\.\pipe\...) whose name carries the user's security
-// identifier and the session's number; paths and names are UTF-8 there. The
-// runtime folder and the display's spelling belong to the POSIX side only.
+// identifier and the session's number; paths and names are UTF-8 there, and
+// the runtime folder is the pipes' own namespace. The display's spelling and
+// the lock file's path (CanonicalDisplayName, InstanceLockPath) are the POSIX
+// side's only.
 namespace markora {
 
 // The name of the program's one instance lock.
