@@ -29,15 +29,16 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-// The process at the other end of a connected instance runs as user.
+// The client's own token names user. Asked of the pipe, after a read (before
+// it the system will not tell): that needs no access to the client's process,
+// and an elevated client of the same user is that user too. The client lets
+// us identify it, never act as it.
 bool ClientIsUser(HANDLE pipe, const UserId& user) {
-    ULONG id = 0;
-    if (!GetNamedPipeClientProcessId(pipe, &id)) return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-    if (!process) return false;
+    if (!ImpersonateNamedPipeClient(pipe)) return false;
     HANDLE token = nullptr;
-    const bool opened = OpenProcessToken(process, TOKEN_QUERY, &token);
-    CloseHandle(process);
+    const bool opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
+    // Back to our own rights before anything else runs on the GUI thread.
+    RevertToSelf();
     if (!opened) return false;
     const std::string text = windows::TokenUserText(token);
     CloseHandle(token);
@@ -249,7 +250,9 @@ void CommandListener::Channel::Finished(Pipe* p, DWORD error, DWORD bytes) {
         const std::optional<RemoteCommand> command =
             error == ERROR_SUCCESS ? ParseCommandMessage(QByteArray(p->buffer, int(bytes)))
                                    : std::nullopt;
-        if (!command) return Drop(p);
+        // The access list already keeps other users out; this holds also
+        // should it ever be opened up.
+        if (!command || !ClientIsUser(p->handle, listener.user_)) return Drop(p);
         const std::function<void(RemoteCommand)> onCommand = listener.onCommand_;
         p->stage = Pipe::Stage::Replying;
         Started(p, WriteFile(p->handle, kCommandTaken, sizeof kCommandTaken - 1, nullptr,
@@ -276,10 +279,8 @@ void CommandListener::Channel::Connected() {
     Pipe* p = connection.get();
     const bool full = connections.size() >= kMaxConnections;
     connections.push_back(std::move(connection));
-    // The access list already keeps other users out; this holds also should
-    // it ever be opened up. Dropped first, so that its instance is free for
-    // the next one offered.
-    if (full || !ClientIsUser(p->handle, listener.user_)) {
+    // Dropped first, so that its instance is free for the next one offered.
+    if (full) {
         Drop(p);
         return Offer();
     }
