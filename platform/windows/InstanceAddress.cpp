@@ -113,6 +113,9 @@ std::string ChannelPathForLock(const std::string& lockPath) {
 
 SendResult SendCommandTo(const std::string& socketPath, RemoteCommand command, int timeoutMs) {
     const std::wstring name = windows::Wide(socketPath);
+    // One bound for the whole exchange, the wait for a busy pipe included:
+    // a key bound to --toggle never hangs longer than the Linux client's
+    // wait for its reply.
     const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs > 0 ? timeoutMs : 0);
     Handle pipe{INVALID_HANDLE_VALUE};
     for (;;) {
