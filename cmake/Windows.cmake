@@ -24,6 +24,7 @@ include(platform/Locale.cmake)
 include(platform/ShellOpen.cmake)
 include(platform/Printer.cmake)
 include(platform/Clipboard.cmake)
+include(platform/Channel.cmake)
 
 if(NOT MARKORA_TESTS)
   return()

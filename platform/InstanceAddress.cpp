@@ -228,14 +228,6 @@ std::string ChannelPathForLock(const std::string& lockPath) {
     return path + ".sock";
 }
 
-const char* CommandBytes(RemoteCommand command) {
-    switch (command) {
-    case RemoteCommand::Toggle:
-        return "markora toggle\n";
-    }
-    return "";
-}
-
 SendResult SendCommandTo(const std::string& socketPath, RemoteCommand command, int timeoutMs) {
     sockaddr_un address;
     if (!FillAddress(socketPath, address)) return SendResult::NoListener;

@@ -8,6 +8,13 @@
 // Qt libraries are loaded at all, the running instance the same code through
 // InstanceLock and InstanceChannel, so both always agree on the paths. Paths
 // are byte strings in the file system's encoding.
+//
+// On Windows the lock is a named mutex of the user's session and the socket a
+// named pipe (\\.\pipe\...) whose name carries the user's security
+// identifier and the session's number; paths and names are UTF-8 there, and
+// the runtime folder is the pipes' own namespace. The display's spelling and
+// the lock file's path (CanonicalDisplayName, InstanceLockPath) are the POSIX
+// side's only.
 namespace markora {
 
 // The name of the program's one instance lock.
@@ -44,13 +51,20 @@ std::string InstanceLockPath(const std::string& folder, const std::string& name,
 // ($DISPLAY, else $WAYLAND_DISPLAY).
 std::string SessionLockPath(const std::string& name);
 // The channel's socket sits beside the instance lock: same folder, same session.
+// (Windows: the pipe of this user and session named after the lock.)
 std::string ChannelPathForLock(const std::string& lockPath);
 
 // The one command another start of the program may send to the running
 // instance: Start or Done, as F9 there.
 enum class RemoteCommand { Toggle };
-// The bytes of a command on the wire.
-const char* CommandBytes(RemoteCommand command);
+// The bytes of a command on the wire, the same on every system.
+inline const char* CommandBytes(RemoteCommand command) {
+    switch (command) {
+    case RemoteCommand::Toggle:
+        return "markora toggle\n";
+    }
+    return "";
+}
 // A longer message is cut off and dropped unread.
 inline constexpr int kMaxCommandMessage = 64;
 // The reply of the instance once it has taken a command.

@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace markora {
 
@@ -37,14 +39,8 @@ QString ErrnoText() {
 
 } // namespace
 
-QByteArray CommandMessage(RemoteCommand command) {
-    return QByteArray(CommandBytes(command));
-}
-
-std::optional<RemoteCommand> ParseCommandMessage(const QByteArray& message) {
-    // Exact bytes only: a command is never guessed from something close to it.
-    if (message == CommandMessage(RemoteCommand::Toggle)) return RemoteCommand::Toggle;
-    return std::nullopt;
+UserId CurrentUser() {
+    return UserId(::getuid());
 }
 
 QString ChannelPathFor(const QString& lockPath) {
@@ -78,28 +74,46 @@ SendResult SendCommand(const QString& socketPath, RemoteCommand command, int tim
     return SendCommandTo(QFile::encodeName(socketPath).toStdString(), command, timeoutMs);
 }
 
-struct CommandListener::Connection {
+struct CommandListener::Channel {
+    struct Connection {
+        int fd = -1;
+        QByteArray received;
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::unique_ptr<QTimer> deadline;
+        ~Connection() {
+            notifier.reset();
+            if (fd >= 0) ::close(fd);
+        }
+    };
+
+    explicit Channel(CommandListener& owner) : listener(owner) {}
+    ~Channel();
+    void Accept();
+    void Read(Connection* connection);
+    void Drop(Connection* connection);
+
+    CommandListener& listener;
     int fd = -1;
-    QByteArray received;
-    std::unique_ptr<QSocketNotifier> notifier;
-    std::unique_ptr<QTimer> deadline;
-    ~Connection() {
-        notifier.reset();
-        if (fd >= 0) ::close(fd);
-    }
+    QSocketNotifier* notifier = nullptr;
+    std::vector<std::unique_ptr<Connection>> connections;
 };
 
-CommandListener::CommandListener(std::function<void(RemoteCommand)> onCommand, uid_t userId,
+CommandListener::CommandListener(std::function<void(RemoteCommand)> onCommand, UserId user,
                                  QObject* parent)
-    : QObject(parent), onCommand_(std::move(onCommand)), userId_(userId) {}
+    : QObject(parent), onCommand_(std::move(onCommand)), user_(std::move(user)),
+      channel_(std::make_unique<Channel>(*this)) {}
 
 CommandListener::~CommandListener() {
-    connections_.clear();
-    delete notifier_;
-    if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(QFile::encodeName(path_).constData());
-    }
+    const QString path = path_;
+    const bool listening = channel_->fd >= 0;
+    channel_.reset();
+    if (listening) ::unlink(QFile::encodeName(path).constData());
+}
+
+CommandListener::Channel::~Channel() {
+    connections.clear();
+    delete notifier;
+    if (fd >= 0) ::close(fd);
 }
 
 bool CommandListener::Listen(const QString& socketPath, QString& error) {
@@ -123,39 +137,40 @@ bool CommandListener::Listen(const QString& socketPath, QString& error) {
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    channel_->fd = fd;
     path_ = socketPath;
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { Accept(); });
+    channel_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    connect(channel_->notifier, &QSocketNotifier::activated, this, [this] { channel_->Accept(); });
     return true;
 }
 
-void CommandListener::Accept() {
+void CommandListener::Channel::Accept() {
     for (;;) {
-        const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return; // EAGAIN: all taken
+        const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) return; // EAGAIN: all taken
         ucred peer{};
         socklen_t length = sizeof peer;
-        const bool sameUser =
-            ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == userId_;
-        if (!sameUser || connections_.size() >= kMaxConnections) {
-            ::close(fd);
+        const bool sameUser = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+                              UserId(peer.uid) == listener.user_;
+        if (!sameUser || connections.size() >= kMaxConnections) {
+            ::close(client);
             continue;
         }
         auto connection = std::make_unique<Connection>();
         Connection* c = connection.get();
-        c->fd = fd;
-        c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        connect(c->notifier.get(), &QSocketNotifier::activated, this, [this, c] { Read(c); });
+        c->fd = client;
+        c->notifier = std::make_unique<QSocketNotifier>(client, QSocketNotifier::Read);
+        QObject::connect(c->notifier.get(), &QSocketNotifier::activated, &listener,
+                         [this, c] { Read(c); });
         c->deadline = std::make_unique<QTimer>();
         c->deadline->setSingleShot(true);
-        connect(c->deadline.get(), &QTimer::timeout, this, [this, c] { Drop(c); });
+        QObject::connect(c->deadline.get(), &QTimer::timeout, &listener, [this, c] { Drop(c); });
         c->deadline->start(kConnectionLifetimeMs);
-        connections_.push_back(std::move(connection));
+        connections.push_back(std::move(connection));
     }
 }
 
-void CommandListener::Read(Connection* c) {
+void CommandListener::Channel::Read(Connection* c) {
     char buffer[kMaxCommandMessage + 1];
     for (;;) {
         const ssize_t n = ::recv(c->fd, buffer, sizeof buffer, 0);
@@ -174,11 +189,11 @@ void CommandListener::Read(Connection* c) {
     Drop(c);
     // Last: the command may run a nested event loop (the freeze waits for the
     // screen), which must find this connection already gone.
-    if (command && onCommand_) onCommand_(*command);
+    if (command && listener.onCommand_) listener.onCommand_(*command);
 }
 
-void CommandListener::Drop(Connection* c) {
-    for (auto it = connections_.begin(); it != connections_.end(); ++it)
+void CommandListener::Channel::Drop(Connection* c) {
+    for (auto it = connections.begin(); it != connections.end(); ++it)
         if (it->get() == c) {
             // Deleting a notifier inside its own signal is unsafe; deleteLater
             // lets the signal return first.
@@ -186,7 +201,7 @@ void CommandListener::Drop(Connection* c) {
             c->notifier.release()->deleteLater();
             c->deadline->stop();
             c->deadline.release()->deleteLater();
-            connections_.erase(it);
+            connections.erase(it);
             return;
         }
 }

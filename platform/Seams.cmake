@@ -8,6 +8,8 @@
 #   MARKORA_USER_LOCALE    the decimal separator of the user's regional settings
 #   MARKORA_SETTINGS_STORE the store the settings are read from and written to
 #                          (settings/): the registry on Windows, else a file
+#   MARKORA_INSTANCE_ADDRESS where a --toggle start finds the instance, and its client
+#   MARKORA_INSTANCE_CHANNEL the instance's listener for those commands
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(MARKORA_WINDOWS ON)
   set(MARKORA_PAGE_MAPPING ${CMAKE_CURRENT_LIST_DIR}/windows/PageMapping.cpp)
@@ -16,6 +18,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(MARKORA_REPLACING_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/ReplacingFile.cpp)
   set(MARKORA_USER_LOCALE ${CMAKE_CURRENT_LIST_DIR}/windows/UserLocale.cpp)
   set(MARKORA_SETTINGS_STORE ${CMAKE_CURRENT_LIST_DIR}/windows/RegistrySettings.cpp)
+  set(MARKORA_INSTANCE_ADDRESS ${CMAKE_CURRENT_LIST_DIR}/windows/InstanceAddress.cpp)
+  set(MARKORA_INSTANCE_CHANNEL ${CMAKE_CURRENT_LIST_DIR}/windows/InstanceChannel.cpp)
 else()
   set(MARKORA_WINDOWS OFF)
   set(MARKORA_PAGE_MAPPING ${PROJECT_SOURCE_DIR}/common/PageMapping.cpp)
@@ -24,4 +28,6 @@ else()
   set(MARKORA_REPLACING_FILE ${PROJECT_SOURCE_DIR}/common/ReplacingFile.cpp)
   set(MARKORA_USER_LOCALE ${CMAKE_CURRENT_LIST_DIR}/UserLocale.cpp)
   set(MARKORA_SETTINGS_STORE ${PROJECT_SOURCE_DIR}/settings/SettingsStoreQt.cpp)
+  set(MARKORA_INSTANCE_ADDRESS ${CMAKE_CURRENT_LIST_DIR}/InstanceAddress.cpp)
+  set(MARKORA_INSTANCE_CHANNEL ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp)
 endif()
