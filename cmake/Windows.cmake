@@ -22,6 +22,12 @@ endforeach()
 # The services of platform/ that have their Windows side so far.
 include(platform/Locale.cmake)
 
+# The zip for Windows users, once there is a program to put in it.
+include(cmake/WindowsPackage.cmake)
+if(TARGET markora)
+  markora_windows_zip(PROGRAM markora)
+endif()
+
 if(NOT MARKORA_TESTS)
   return()
 endif()
@@ -113,3 +119,5 @@ foreach(dir common settings canvas output controls platform/windows)
   add_subdirectory(tests/${dir} tests/${dir})
 endforeach()
 include(tests/platform/Locale.cmake)
+# The Windows program end to end under Wine on Xvfb.
+add_subdirectory(tests/e2e/windows tests/e2e/windows)
