@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <windows.h>
+
 namespace markora {
 
 // An owned window (Qt's transient parent is the window's owner on Windows)
@@ -13,8 +15,12 @@ void SetTransientFor(QWidget* window, QWidget* owner) {
     if (!window) return;
     QWindow* handle = window->windowHandle();
     QWindow* ownerHandle = owner ? owner->windowHandle() : nullptr;
-    if (!handle || handle->transientParent() == ownerHandle) return;
+    if (!handle) return;
     handle->setTransientParent(ownerHandle);
+    // Qt hands the owner to Windows only when it shows the window; the tool
+    // window is on screen already, so it is told here.
+    SetWindowLongPtrW(reinterpret_cast<HWND>(window->winId()), GWLP_HWNDPARENT,
+                      owner ? LONG_PTR(owner->winId()) : 0);
 }
 
 // Not told here: the owner relation above already keeps the tool window in
