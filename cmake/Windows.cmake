@@ -1,8 +1,8 @@
 # The Windows build: cmake -B build-win --toolchain cmake/mingw-w64.cmake
 # (scripts/win-test.sh does it with the libraries scripts/win-deps.sh builds).
-# So far it is the plain libraries and their tests, run under Wine through
-# CTest; the program itself waits for the Windows side of its platform
-# services. The library folders build nothing by default: only what a test
+# It builds the program, build-win/markora.exe with the DLLs, plugins and help
+# it needs beside it, and the plain tests, run under Wine through CTest. The
+# library folders build nothing by default: only what the program or a test
 # links is compiled.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
 # Linked in, so there is no zlib1.dll to ship beside the program.
@@ -16,11 +16,46 @@ set(CMAKE_AUTOMOC ON)
 # program lands in bin/ beside them, as it will in the zip.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-foreach(dir common settings canvas output controls)
+foreach(dir common settings canvas platform controls output dialogs surface palette)
   add_subdirectory(${dir} EXCLUDE_FROM_ALL)
 endforeach()
-# The services of platform/ that have their Windows side so far.
-include(platform/Locale.cmake)
+add_subdirectory(app)
+
+# What markora.exe needs beside it, in one place: the copy into the build
+# folder (so build-win/markora.exe starts as it is) and the install rules that
+# a package zips (cmake --install build-win --prefix DIR gives the same tree).
+# Qt's DLLs, the compiler's runtime (Qt's DLLs need it as well), the windows
+# platform plugin and the Windows style; the help documents come from app/.
+set(MARKORA_WIN_PROGRAM_DLLS $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
+  $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::PrintSupport>)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "The compiler does not know where ${dll} is")
+  endif()
+  list(APPEND MARKORA_WIN_PROGRAM_DLLS ${path})
+endforeach()
+set(MARKORA_WIN_PROGRAM_PLUGINS
+  platforms $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+  styles $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
+set(copy_plugins)
+set(plugins ${MARKORA_WIN_PROGRAM_PLUGINS})
+while(plugins)
+  list(POP_FRONT plugins folder file)
+  list(APPEND copy_plugins
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${CMAKE_BINARY_DIR}/${folder})
+  install(FILES ${file} DESTINATION ${folder})
+endwhile()
+add_custom_target(markora_program_runtime ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MARKORA_WIN_PROGRAM_DLLS} ${CMAKE_BINARY_DIR}
+  ${copy_plugins}
+  VERBATIM)
+add_dependencies(markora markora_program_runtime)
+install(TARGETS markora RUNTIME DESTINATION .)
+install(FILES ${MARKORA_WIN_PROGRAM_DLLS} DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Hilfe/ DESTINATION Hilfe)
 
 # The zip for Windows users, once there is a program to put in it.
 include(cmake/WindowsPackage.cmake)
@@ -35,16 +70,7 @@ endif()
 # The DLLs the tests load: Qt's, the offscreen platform plugin the text tests
 # draw with, Qt's JPEG reader (the independent decoder of what we write), and
 # the compiler's runtime, which Qt's DLLs need as well.
-set(runtime_dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-  $<TARGET_FILE:Qt6::PrintSupport> $<TARGET_FILE:Qt6::Test>)
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-    message(FATAL_ERROR "The compiler does not know where ${dll} is")
-  endif()
-  list(APPEND runtime_dlls ${path})
-endforeach()
+set(runtime_dlls ${MARKORA_WIN_PROGRAM_DLLS} $<TARGET_FILE:Qt6::Test>)
 add_custom_target(markora_runtime_dlls ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/platforms
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtime_dlls} ${CMAKE_BINARY_DIR}/bin

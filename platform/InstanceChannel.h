@@ -6,8 +6,17 @@
 #include <QObject>
 #include <QString>
 
+#ifdef _WIN32
+// Until the channel has its own Windows side (a named pipe that only this
+// user may open), the stub in platform/windows/Stubs.cpp takes no user id.
+using uid_t = unsigned;
+inline uid_t getuid() {
+    return 0;
+}
+#else
 #include <sys/types.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <memory>

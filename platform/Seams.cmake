@@ -6,6 +6,8 @@
 #   MARKORA_TRUSTED_PATH   following a path to the file a save writes (common/)
 #   MARKORA_REPLACING_FILE the file that replaces a saved picture or the settings (common/)
 #   MARKORA_USER_LOCALE    the decimal separator of the user's regional settings
+#   MARKORA_SINGLE_EXECUTABLE the program is one executable, not a Qt-free entry
+#                          that loads the program as a shared library (app/)
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(MARKORA_WINDOWS ON)
   set(MARKORA_PAGE_MAPPING ${CMAKE_CURRENT_LIST_DIR}/windows/PageMapping.cpp)
@@ -13,6 +15,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(MARKORA_TRUSTED_PATH ${CMAKE_CURRENT_LIST_DIR}/windows/TrustedPath.cpp)
   set(MARKORA_REPLACING_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/ReplacingFile.cpp)
   set(MARKORA_USER_LOCALE ${CMAKE_CURRENT_LIST_DIR}/windows/UserLocale.cpp)
+  # A Windows start pays for the Qt DLLs only once they are loaded, and no
+  # entry there hands --toggle over more cheaply than the program does.
+  set(MARKORA_SINGLE_EXECUTABLE ON)
 else()
   set(MARKORA_WINDOWS OFF)
   set(MARKORA_PAGE_MAPPING ${PROJECT_SOURCE_DIR}/common/PageMapping.cpp)
@@ -20,4 +25,5 @@ else()
   set(MARKORA_TRUSTED_PATH ${PROJECT_SOURCE_DIR}/common/TrustedPath.cpp)
   set(MARKORA_REPLACING_FILE ${PROJECT_SOURCE_DIR}/common/ReplacingFile.cpp)
   set(MARKORA_USER_LOCALE ${CMAKE_CURRENT_LIST_DIR}/UserLocale.cpp)
+  set(MARKORA_SINGLE_EXECUTABLE OFF)
 endif()
