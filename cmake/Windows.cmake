@@ -57,11 +57,8 @@ install(TARGETS markora RUNTIME DESTINATION .)
 install(FILES ${MARKORA_WIN_PROGRAM_DLLS} DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Hilfe/ DESTINATION Hilfe)
 
-# The zip for Windows users, once there is a program to put in it.
+# The zip for Windows users.
 include(cmake/WindowsPackage.cmake)
-if(TARGET markora)
-  markora_windows_zip(PROGRAM markora)
-endif()
 
 if(NOT MARKORA_TESTS)
   return()

@@ -51,6 +51,7 @@ start_markora() {
     wine_start "$WORK/markora.log"
     MARKORA_PID=$WINE_PID
     wait_for "tool window" "${1:-tool_window_id}"
+    tool_client_origin >/dev/null
 }
 
 # The program's windows, by Wine's class for them: Wine gives them the
@@ -67,12 +68,12 @@ program_windows() {
     echo "$ids"
 }
 # The X window of a Windows window holds its frame too, which Wine draws
-# itself for a tool window; the frame's border is the same on three sides.
+# itself for a tool window. The tool window is the program's narrow one.
 tool_window_id() {
     local id w h
     for id in $(program_windows); do
         read -r w h < <(window_size "$id")
-        [ -n "$h" ] && [ "$w" -lt 100 ] && [ "$h" -lt 100 ] && { echo "$id"; return 0; }
+        [ -n "$h" ] && [ "$w" -lt 100 ] && { echo "$id"; return 0; }
     done
     return 1
 }
@@ -86,16 +87,24 @@ surface_id() {
 }
 no_surface() { ! surface_id; }
 window_size() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}'; }
-# The tool window's client area (TOOL_W x TOOL_H collapsed) on the screen.
+# The tool window's client area on the screen. Its frame is measured while it
+# is collapsed (TOOL_W x TOOL_H inside a border that is the same on three
+# sides), at its first sight, and kept: expanded, the client's height is the
+# toolbar's.
 TOOL_W=52
 TOOL_H=23
+TOOL_FRAME_LEFT=""
+TOOL_FRAME_TOP=""
 tool_client_origin() {
-    local id x y w h border
+    local id x y w h
     id=$(tool_window_id) || fail "no tool window"
     read -r x y < <(window_origin "$id")
-    read -r w h < <(window_size "$id")
-    border=$(((w - TOOL_W) / 2))
-    echo $((x + border)) $((y + h - border - TOOL_H))
+    if [ -z "$TOOL_FRAME_LEFT" ]; then
+        read -r w h < <(window_size "$id")
+        TOOL_FRAME_LEFT=$(((w - TOOL_W) / 2))
+        TOOL_FRAME_TOP=$((h - TOOL_FRAME_LEFT - TOOL_H))
+    fi
+    echo $((x + TOOL_FRAME_LEFT)) $((y + TOOL_FRAME_TOP))
 }
 click_start_done() {
     local x y

@@ -4,7 +4,7 @@
 # window; it holds the help beside the program.
 MARKORA_ZIP=${MARKORA_ZIP:?the zip}
 UNPACKED=$(mktemp -d /tmp/markora-zip.XXXXXX)
-MARKORA=$UNPACKED/$(basename "$MARKORA_ZIP" .zip)/${E2E_ZIP_PROGRAM:-markora.exe}
+MARKORA=$UNPACKED/$(basename "$MARKORA_ZIP" .zip)/markora.exe
 source "$(dirname "$0")/wine_lib.sh"
 trap 'rm -rf "$UNPACKED"; wine_cleanup' EXIT
 
