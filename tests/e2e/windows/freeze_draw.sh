@@ -54,7 +54,6 @@ box_picture() {
     sleep 0.3
     xdotool key Return
 }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 # The pointer onto the tool window: the pen's outline leaves the picture.
 onto_tool_window() {
     local cx cy
@@ -64,7 +63,7 @@ onto_tool_window() {
 wine_start "$WORK/refused.log"
 REFUSED_PID=$WINE_PID
 box_picture "$REFUSED_PID" "$WORK/refused.png"
-wait_for "the second start to end after OK" ended "$REFUSED_PID"
+wait_for "the second start to end after OK" process_gone "$REFUSED_PID"
 no_surface || fail "the second start froze the screen"
 "$MARKORA_WINE" "$E2E_WIN_MESSAGE_BOX" </dev/null >"$WORK/reference.log" 2>&1 &
 REFERENCE_PID=$!

@@ -111,4 +111,4 @@ click_start_done() {
     read -r x y < <(tool_client_origin)
     xdotool mousemove $((x + 26)) $((y + 11)) click 1
 }
-program_ended() { ! kill -0 "$MARKORA_PID" 2>/dev/null; }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
