@@ -17,6 +17,6 @@ sleep 0.3
 "$MARKORA_WINE" wineboot --end-session </dev/null >"$WORK/end.log" 2>&1 || true
 wait_for "the program to end with the session" process_gone "$MARKORA_PID"
 width=$("$MARKORA_WINE" reg query "$KEY" /v StiftdickeMode </dev/null 2>/dev/null | tr -d '\r' |
-    awk '$1 == "StiftdickeMode" {print $3}')
+    awk '$1 == "StiftdickeMode" {print $3}') || true
 [ "$width" = 0x4 ] || fail "StiftdickeMode is '$width' after the session's end, expected 0x4"
 note PASS

@@ -24,6 +24,16 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
+# A known picture on the root window whose colour changes down the rows and
+# across the columns, so that a picture shifted by a pixel either way differs.
+set_background() {
+    convert -size ${E2E_W}x${E2E_H} gradient:'#204080'-'#e0c040' \
+        \( -size ${E2E_H}x${E2E_W} gradient:'#000000'-'#3f003f' -rotate 90 \) \
+        -compose Plus -composite "$WORK/bg.png"
+    display -window root "$WORK/bg.png" >/dev/null 2>&1 || true
+    sleep 0.3
+}
+
 # start_wine: the test's prefix and server. A copy of the template, since a
 # fresh prefix (wineboot -i) takes some 20 s; the copy, a second or two. The
 # server is started here with nowhere to write: one started by the first Wine
