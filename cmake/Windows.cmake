@@ -114,6 +114,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix/.made
   COMMAND ${CMAKE_BINARY_DIR}/wine-run --make-prefix
   COMMENT "Making the Wine prefix the tests run in")
 add_custom_target(markora_wine_prefix ALL DEPENDS ${CMAKE_BINARY_DIR}/wineprefix/.made)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix-desktop/.made
+  COMMAND ${CMAKE_BINARY_DIR}/wine-desktop --make-prefix
+  COMMENT "Making the Wine prefix the tests on a desktop run in")
+add_custom_target(markora_wine_desktop_prefix ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/wineprefix-desktop/.made)
 
 enable_testing()
 include(GoogleTest)
