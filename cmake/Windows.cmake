@@ -132,6 +132,8 @@ set(MARKORA_PLAIN_ONLY ON)
 set(MARKORA_TESTS_LEFT_OUT
   # measures its buffers through Linux's /proc/self/maps
   test_common_memory
+  # measures the memory that stays flat through Linux's /proc/self/statm
+  test_palette_soak
   # the settings file's fixtures (sockets, modes, links) are POSIX; on Windows
   # the settings go to the registry
   test_settings_file)
@@ -143,7 +145,7 @@ set(MARKORA_TEST_SOURCES_LEFT_OUT ExportFileTest.cpp TrustedPathTest.cpp)
 message(NOTICE "Windows build: left out for now: ${MARKORA_TESTS_LEFT_OUT}, "
   "ExportFileTest.cpp of test_export and TrustedPathTest.cpp of test_common")
 
-foreach(dir common settings canvas output controls platform/windows)
+foreach(dir common settings canvas output controls dialogs surface palette app platform/windows)
   add_subdirectory(tests/${dir} tests/${dir})
 endforeach()
 include(tests/platform/Locale.cmake)
