@@ -8,6 +8,7 @@
 #include "platform/InstanceAddress.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/ProgramFolder.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -26,12 +27,6 @@ namespace {
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
-}
-
-// Before the application object exists Qt does not know the program's path.
-QString ProgramFolder() {
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() +
-           u'/';
 }
 
 QString LockPath() {

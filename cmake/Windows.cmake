@@ -109,11 +109,19 @@ string(REPLACE "/" "\\" MARKORA_TEST_FONTS_WINDOWS "Z:${MARKORA_TEST_FONTS}")
 configure_file(${PROJECT_SOURCE_DIR}/tests/platform/windows/wine-run.in
   ${CMAKE_BINARY_DIR}/wine-run @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+configure_file(${PROJECT_SOURCE_DIR}/tests/platform/windows/wine-desktop.in
+  ${CMAKE_BINARY_DIR}/wine-desktop @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix/.made
   COMMAND ${CMAKE_BINARY_DIR}/wine-run --make-prefix
   COMMENT "Making the Wine prefix the tests run in")
 add_custom_target(markora_wine_prefix ALL DEPENDS ${CMAKE_BINARY_DIR}/wineprefix/.made)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix-desktop/.made
+  COMMAND ${CMAKE_BINARY_DIR}/wine-desktop --make-prefix
+  COMMENT "Making the Wine prefix the tests on a desktop run in")
+add_custom_target(markora_wine_desktop_prefix ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/wineprefix-desktop/.made)
 
 enable_testing()
 include(GoogleTest)
@@ -121,12 +129,28 @@ include(tests/MarkoraTesting.cmake)
 add_library(markora_test_qtmain STATIC tests/support/QtGuiTestMain.cpp)
 target_link_libraries(markora_test_qtmain PUBLIC GTest::gtest Qt6::Gui)
 
-# The widget and end-to-end tests need the program's Windows services; these
-# plain tests do not run here yet, each for the reason given.
-set(MARKORA_PLAIN_ONLY ON)
+# The plain and widget tests (the widget ones on Qt's offscreen platform);
+# those below do not run here, each for the reason given. The end-to-end tests
+# drive the Linux program under Xvfb.
+set(MARKORA_PLAIN_ONLY OFF)
+set(MARKORA_QT_PLATFORM_ARGUMENTS -platform offscreen)
 set(MARKORA_TESTS_LEFT_OUT
   # measures its buffers through Linux's /proc/self/maps
   test_common_memory
+  # measures the memory that stays flat through Linux's /proc/self/statm
+  test_palette_soak
+  # the start-up's cases plant runtime folders, sockets and locks of POSIX
+  test_app_program_start
+  # POSIX signals; the session's end has its test in tests/platform/windows
+  test_app_signals
+  # the --toggle channel is a stub on Windows until its named pipe comes
+  test_app_remote_toggle
+  # its opener cases plant a POSIX program in place of the desktop's opener;
+  # the help's open gets its Windows side (ShellExecuteW) separately
+  test_dialogs_infobox
+  # its fixtures are the Linux settings file (Markora.ini); on Windows the
+  # settings go to the registry, which RegistrySettingsTest.cpp tests
+  test_settings_wiring
   # the settings file's fixtures (sockets, modes, links) are POSIX; on Windows
   # the settings go to the registry
   test_settings_file)
@@ -138,7 +162,7 @@ set(MARKORA_TEST_SOURCES_LEFT_OUT ExportFileTest.cpp TrustedPathTest.cpp)
 message(NOTICE "Windows build: left out for now: ${MARKORA_TESTS_LEFT_OUT}, "
   "ExportFileTest.cpp of test_export and TrustedPathTest.cpp of test_common")
 
-foreach(dir common settings canvas output controls platform/windows)
+foreach(dir common settings canvas output controls dialogs surface palette app platform/windows)
   add_subdirectory(tests/${dir} tests/${dir})
 endforeach()
 include(tests/platform/Locale.cmake)

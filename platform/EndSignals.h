@@ -9,8 +9,8 @@ namespace markora {
 // What asks the program from outside to end, brought to the GUI thread. On
 // Linux the signals SIGTERM (a logout, `kill`), SIGHUP (the session or
 // terminal gone), SIGINT (Ctrl+C in the terminal that started it) and SIGQUIT
-// (Ctrl+\); on Windows the session's end (WM_QUERYENDSESSION, then
-// WM_ENDSESSION). Arrived comes from the event loop. One per process; what was
+// (Ctrl+\), which Arrived tells from the event loop; on Windows the end of
+// the session (WM_ENDSESSION), which EndingNow tells. One per process; what was
 // there before is put back as it goes.
 class EndSignalWatch final : public QObject {
     Q_OBJECT

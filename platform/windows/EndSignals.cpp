@@ -10,25 +10,22 @@
 namespace markora {
 
 // Windows asks every top-level window whether the session may end
-// (WM_QUERYENDSESSION) and then tells it that it ends (WM_ENDSESSION, wParam
-// TRUE); once a window has returned from the second the process may be ended
-// at any moment. The question is taken as the request to end, the same one
-// SIGTERM makes at a logout on Linux: the program closes at its next rest,
-// normally right after the answer (which Qt gives: yes), with the settings
-// written. A logout that another program then cancels leaves Markora closed,
-// as a user who logs out expects it to be anyway. Should the close not have
-// come by the time the session ends (a handler at work all along), it comes
-// then, at once. Qt's own handling of both messages goes on afterwards: they
-// are never swallowed.
+// (WM_QUERYENDSESSION) and then tells it whether it does (WM_ENDSESSION);
+// once a window has returned from the second with wParam TRUE, the process may
+// be ended at any moment. The question changes nothing: Qt answers yes, and a
+// logout that another program then cancels leaves Markora running, as Windows
+// programs stay when nothing ended. The end itself runs the path SIGTERM runs
+// on Linux, at once, from within the message: the settings written with no
+// message box to confirm (nobody may be there to), the pictures let go. Qt's
+// own handling of the message goes on afterwards; it is never swallowed.
 struct EndSignalWatch::System final : QAbstractNativeEventFilter {
     explicit System(EndSignalWatch& watch) : watch_(watch) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "windows_generic_MSG") return false;
         const MSG* msg = static_cast<const MSG*>(message);
-        // Every top-level window, Qt's hidden ones included, gets both: the
+        // Every top-level window, Qt's hidden ones included, gets it: the
         // program's end makes sure it runs once.
-        if (msg->message == WM_QUERYENDSESSION) emit watch_.Arrived();
         if (msg->message == WM_ENDSESSION && msg->wParam) emit watch_.EndingNow();
         return false;
     }

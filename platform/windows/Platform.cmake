@@ -14,6 +14,7 @@ add_library(markora_platform_core STATIC
   ${win}/Session.cpp
   ${win}/Stacking.cpp
   ${win}/ThreadPriority.cpp
+  ${win}/ProgramFolder.cpp
 )
 target_include_directories(markora_platform_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(markora_platform_core PUBLIC markora_canvas markora_instance_address
