@@ -11,8 +11,7 @@ markora_qttest(NAME test_settings_wiring
 # The stored place on a primary screen right of another, which does not start at x 0.
 if(TARGET test_settings_wiring)
   add_test(NAME test_settings_wiring_primary_right
-    COMMAND test_settings_wiring storedPlaceOnThePrimaryScreenIsKept
-    ${MARKORA_QT_PLATFORM_ARGUMENTS}:configfile=${CMAKE_CURRENT_LIST_DIR}/PrimaryRightOfAnother.json)
+    COMMAND test_settings_wiring storedPlaceOnThePrimaryScreenIsKept)
   set_tests_properties(test_settings_wiring_primary_right PROPERTIES LABELS widget
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/PrimaryRightOfAnother.json")
 endif()
