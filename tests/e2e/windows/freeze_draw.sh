@@ -19,11 +19,12 @@ TOOL=$(tool_window_id)
 read -r x y < <(window_origin "$TOOL")
 read -r w h < <(window_size "$TOOL")
 read -r cx cy < <(tool_client_origin)
-# At the top, flush with the right edge. Under Wine the window's own frame
-# border (4 pixels) lies beyond that edge in some runs and not in others: the
-# place is taken once before Windows has told Qt the frame's size and again
-# after, and whichever comes last wins. Until that holds, the client area's
-# right edge flush is accepted too.
+# At the top, flush with the right edge. Under Wine, Qt mostly reports no
+# frame for the tool window (frameGeometry() is geometry(), also once it is
+# shown), so the place puts the client area flush and Wine's frame border,
+# 4 pixels, lies beyond the edge; in some runs Qt knows the frame and the
+# frame is flush. Either is taken here; the frame flush is what a user would
+# expect.
 [ "$y" = 0 ] && { [ $((x + w)) = "$E2E_W" ] || [ $((cx + TOOL_W)) = "$E2E_W" ]; } ||
     fail "tool window at $x,$y, $w x $h, its client area at $cx,$cy: not at the top right"
 
