@@ -13,7 +13,6 @@
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
-#include "platform/PortalCapture.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Session.h"
 #include "settings/SettingsVars.h"
@@ -134,7 +133,6 @@ int RunProgram(int argc, char** argv) {
 
     auto capture = MakeSessionCapture();
     IScreenCapture* reader = capture.get();
-    auto* portal = dynamic_cast<PortalScreenCapture*>(reader);
     ToolWindowServices services;
     services.Capture = std::move(capture);
     services.Settings = &Settings(); // the variables ProgramHost loads and stores
@@ -175,7 +173,7 @@ int RunProgram(int argc, char** argv) {
     });
     const EndOnSignals endOnSignals(tool, *forms->Host);
     const auto listener = ListenForCommands(guard.Path(), tool);
-    if (portal) portal->SetParentWindow(&tool);
+    reader->SetParentWindow(&tool);
     tool.show();
     // The first activation runs once the message loop shows the main form, even
     // where no window manager ever activates it; the short delay lets a window

@@ -8,6 +8,7 @@
 #include "platform/InstanceAddress.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/ProgramFolder.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace markora {
 
@@ -25,12 +27,6 @@ namespace {
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
-}
-
-// Before the application object exists Qt does not know the program's path.
-QString ProgramFolder() {
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() +
-           u'/';
 }
 
 QString LockPath() {
@@ -162,6 +158,9 @@ namespace markora {
 
 EndOnSignals::EndOnSignals(TToolForm& tool, ProgramHost& host) : tool_(tool), host_(host) {
     connect(&watch_, &EndSignalWatch::Arrived, this, [this] { pending_ = true; });
+    // No later rest to wait for: the process is gone once this returns, so the
+    // settings are written now, from whatever handler is at work.
+    connect(&watch_, &EndSignalWatch::EndingNow, this, [this] { End(); });
     // Emitted when an event loop is about to wait for the next event: the main
     // loop or a modal dialog's, never ProcessMessages() inside a handler, which
     // does not wait. Closing there cannot pull the pictures from under a
@@ -176,7 +175,12 @@ void EndOnSignals::AtRest() {
     // work (the portal's answer awaited within the freeze): later, once it
     // returned.
     if (QThread::currentThread()->loopLevel() > 1 && !QApplication::activeModalWidget()) return;
+    End();
+}
+
+void EndOnSignals::End() {
     pending_ = false;
+    if (std::exchange(ended_, true)) return;
     // At a logout nobody may be there to confirm a message box; the program
     // must end all the same.
     host_.EndUnattended();

@@ -41,10 +41,13 @@ void ToggleFromOutside(TToolForm& tool);
 // SIGHUP when the session or terminal goes, SIGINT for Ctrl+C and SIGQUIT for
 // Ctrl+\ in the terminal that started it) end it as closing the tool window
 // does: the settings are written and a save under way finishes or fails
-// cleanly first, its temporary file gone. The close runs on the GUI thread once
-// the program waits for events at no deeper level than a modal dialog's loop,
-// never from inside a handler that is still at work (the freeze's wait, a
-// save). One per process; made before the first window shows.
+// cleanly first, its temporary file gone. So does the end of the session
+// where the system announces it by message. The close runs on the GUI thread
+// once the program waits for events at no deeper level than a modal dialog's
+// loop, never from inside a handler that is still at work (the freeze's wait, a
+// save); only a system that ends the process right after telling it
+// (EndSignalWatch::EndingNow) has it closed at once. One per process; made
+// before the first window shows.
 class EndOnSignals final : public QObject {
   public:
     EndOnSignals(TToolForm& tool, ProgramHost& host);
@@ -54,11 +57,13 @@ class EndOnSignals final : public QObject {
 
   private:
     void AtRest();
+    void End();
 
     TToolForm& tool_;
     ProgramHost& host_;
     EndSignalWatch watch_;
     bool pending_ = false;
+    bool ended_ = false;
 };
 
 } // namespace markora

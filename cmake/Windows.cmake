@@ -1,8 +1,8 @@
 # The Windows build: cmake -B build-win --toolchain cmake/mingw-w64.cmake
 # (scripts/win-test.sh does it with the libraries scripts/win-deps.sh builds).
-# So far it is the plain libraries and their tests, run under Wine through
-# CTest; the program itself waits for the Windows side of its platform
-# services. The library folders build nothing by default: only what a test
+# It builds the program, build-win/markora.exe with the DLLs, plugins and help
+# it needs beside it, and the plain tests, run under Wine through CTest. The
+# library folders build nothing by default: only what the program or a test
 # links is compiled.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
 # Linked in, so there is no zlib1.dll to ship beside the program.
@@ -16,15 +16,49 @@ set(CMAKE_AUTOMOC ON)
 # program lands in bin/ beside them, as it will in the zip.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-foreach(dir common settings canvas output controls)
+foreach(dir common settings canvas platform controls output dialogs surface palette)
   add_subdirectory(${dir} EXCLUDE_FROM_ALL)
 endforeach()
-# The services of platform/ that have their Windows side so far.
-include(platform/Locale.cmake)
-include(platform/ShellOpen.cmake)
-include(platform/Printer.cmake)
-include(platform/Clipboard.cmake)
-include(platform/Channel.cmake)
+add_subdirectory(app)
+
+# What markora.exe needs beside it, in one place: the copy into the build
+# folder (so build-win/markora.exe starts as it is) and the install rules that
+# a package zips (cmake --install build-win --prefix DIR gives the same tree).
+# Qt's DLLs, the compiler's runtime (Qt's DLLs need it as well), the windows
+# platform plugin and the Windows style; the help documents come from app/.
+set(MARKORA_WIN_PROGRAM_DLLS $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
+  $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::PrintSupport>)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "The compiler does not know where ${dll} is")
+  endif()
+  list(APPEND MARKORA_WIN_PROGRAM_DLLS ${path})
+endforeach()
+set(MARKORA_WIN_PROGRAM_PLUGINS
+  platforms $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+  styles $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
+set(copy_plugins)
+set(plugins ${MARKORA_WIN_PROGRAM_PLUGINS})
+while(plugins)
+  list(POP_FRONT plugins folder file)
+  list(APPEND copy_plugins
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${CMAKE_BINARY_DIR}/${folder})
+  install(FILES ${file} DESTINATION ${folder})
+endwhile()
+add_custom_target(markora_program_runtime ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MARKORA_WIN_PROGRAM_DLLS} ${CMAKE_BINARY_DIR}
+  ${copy_plugins}
+  VERBATIM)
+add_dependencies(markora markora_program_runtime)
+install(TARGETS markora RUNTIME DESTINATION .)
+install(FILES ${MARKORA_WIN_PROGRAM_DLLS} DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Hilfe/ DESTINATION Hilfe)
+
+# The zip for Windows users.
+include(cmake/WindowsPackage.cmake)
 
 if(NOT MARKORA_TESTS)
   return()
@@ -33,16 +67,7 @@ endif()
 # The DLLs the tests load: Qt's, the offscreen platform plugin the text tests
 # draw with, Qt's JPEG reader (the independent decoder of what we write), and
 # the compiler's runtime, which Qt's DLLs need as well.
-set(runtime_dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-  $<TARGET_FILE:Qt6::PrintSupport> $<TARGET_FILE:Qt6::Test>)
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-    message(FATAL_ERROR "The compiler does not know where ${dll} is")
-  endif()
-  list(APPEND runtime_dlls ${path})
-endforeach()
+set(runtime_dlls ${MARKORA_WIN_PROGRAM_DLLS} $<TARGET_FILE:Qt6::Test>)
 add_custom_target(markora_runtime_dlls ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/platforms
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtime_dlls} ${CMAKE_BINARY_DIR}/bin
@@ -84,11 +109,19 @@ string(REPLACE "/" "\\" MARKORA_TEST_FONTS_WINDOWS "Z:${MARKORA_TEST_FONTS}")
 configure_file(${PROJECT_SOURCE_DIR}/tests/platform/windows/wine-run.in
   ${CMAKE_BINARY_DIR}/wine-run @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+configure_file(${PROJECT_SOURCE_DIR}/tests/platform/windows/wine-desktop.in
+  ${CMAKE_BINARY_DIR}/wine-desktop @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix/.made
   COMMAND ${CMAKE_BINARY_DIR}/wine-run --make-prefix
   COMMENT "Making the Wine prefix the tests run in")
 add_custom_target(markora_wine_prefix ALL DEPENDS ${CMAKE_BINARY_DIR}/wineprefix/.made)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix-desktop/.made
+  COMMAND ${CMAKE_BINARY_DIR}/wine-desktop --make-prefix
+  COMMENT "Making the Wine prefix the tests on a desktop run in")
+add_custom_target(markora_wine_desktop_prefix ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/wineprefix-desktop/.made)
 
 enable_testing()
 include(GoogleTest)
@@ -96,12 +129,26 @@ include(tests/MarkoraTesting.cmake)
 add_library(markora_test_qtmain STATIC tests/support/QtGuiTestMain.cpp)
 target_link_libraries(markora_test_qtmain PUBLIC GTest::gtest Qt6::Gui)
 
-# The widget and end-to-end tests need the program's Windows services; these
-# plain tests do not run here yet, each for the reason given.
-set(MARKORA_PLAIN_ONLY ON)
+# The plain and widget tests (the widget ones on Qt's offscreen platform);
+# those below do not run here, each for the reason given. The end-to-end tests
+# drive the Linux program under Xvfb.
+set(MARKORA_PLAIN_ONLY OFF)
+set(MARKORA_QT_PLATFORM_ARGUMENTS -platform offscreen)
 set(MARKORA_TESTS_LEFT_OUT
   # measures its buffers through Linux's /proc/self/maps
   test_common_memory
+  # measures the memory that stays flat through Linux's /proc/self/statm
+  test_palette_soak
+  # the start-up's cases plant runtime folders, sockets and locks of POSIX
+  test_app_program_start
+  # POSIX signals; the session's end has its test in tests/platform/windows
+  test_app_signals
+  # its opener cases plant a POSIX program in place of the desktop's opener;
+  # the help's open gets its Windows side (ShellExecuteW) separately
+  test_dialogs_infobox
+  # its fixtures are the Linux settings file (Markora.ini); on Windows the
+  # settings go to the registry, which RegistrySettingsTest.cpp tests
+  test_settings_wiring
   # the settings file's fixtures (sockets, modes, links) are POSIX; on Windows
   # the settings go to the registry
   test_settings_file)
@@ -113,7 +160,9 @@ set(MARKORA_TEST_SOURCES_LEFT_OUT ExportFileTest.cpp TrustedPathTest.cpp)
 message(NOTICE "Windows build: left out for now: ${MARKORA_TESTS_LEFT_OUT}, "
   "ExportFileTest.cpp of test_export and TrustedPathTest.cpp of test_common")
 
-foreach(dir common settings canvas output controls platform/windows)
+foreach(dir common settings canvas output controls dialogs surface palette app platform/windows)
   add_subdirectory(tests/${dir} tests/${dir})
 endforeach()
 include(tests/platform/Locale.cmake)
+# The Windows program end to end under Wine on Xvfb.
+add_subdirectory(tests/e2e/windows tests/e2e/windows)

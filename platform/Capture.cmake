@@ -5,6 +5,8 @@ add_library(markora_platform_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Ticks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwayPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreadPriority.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramFolder.cpp
 )
 target_link_libraries(markora_platform_core PUBLIC markora_canvas Qt6::Gui)
 

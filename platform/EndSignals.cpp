@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -35,14 +36,29 @@ extern "C" void OnEndSignal(int) {
 
 } // namespace
 
-EndSignalWatch::EndSignalWatch(QObject* parent) : QObject(parent) {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+struct EndSignalWatch::System {
+    void PutBack();
+
+    int pipe_[2] = {-1, -1};
+    QSocketNotifier* notifier_ = nullptr;
+    struct Handled {
+        int Signal;
+        struct sigaction Before;
+    };
+    Handled handled_[4] = {};
+    int handledCount_ = 0;
+};
+
+EndSignalWatch::EndSignalWatch(QObject* parent)
+    : QObject(parent), system_(std::make_unique<System>()) {
+    System& s = *system_;
+    if (::pipe2(s.pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "markora: no pipe for the signals that end the program: %s\n",
                      std::strerror(errno));
-        pipe_[0] = pipe_[1] = -1;
+        s.pipe_[0] = s.pipe_[1] = -1;
         return;
     }
-    signalPipe.store(pipe_[1]);
+    signalPipe.store(s.pipe_[1]);
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
@@ -50,7 +66,7 @@ EndSignalWatch::EndSignalWatch(QObject* parent) : QObject(parent) {
     // wait for events.
     action.sa_flags = SA_RESTART;
     for (int signal : kEndSignals) {
-        Handled& h = handled_[handledCount_];
+        System::Handled& h = s.handled_[s.handledCount_];
         bool set = ::sigaction(signal, nullptr, &h.Before) == 0;
         // One that the starter set to be ignored (nohup, a start in the
         // background from a script, where Ctrl+C is meant for the script)
@@ -62,37 +78,39 @@ EndSignalWatch::EndSignalWatch(QObject* parent) : QObject(parent) {
                          std::strerror(errno));
             // All or none: a signal caught with nobody reading the pipe would
             // not end the program at all.
-            PutBack();
+            s.PutBack();
             return;
         }
         h.Signal = signal;
-        ++handledCount_;
+        ++s.handledCount_;
     }
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { Drain(); });
+    s.notifier_ = new QSocketNotifier(s.pipe_[0], QSocketNotifier::Read, this);
+    connect(s.notifier_, &QSocketNotifier::activated, this, [this] {
+        char bytes[64];
+        while (::read(system_->pipe_[0], bytes, sizeof bytes) > 0) {
+        }
+        emit Arrived();
+    });
 }
 
 EndSignalWatch::~EndSignalWatch() {
     // The handlers before again, before the pipe goes: a signal from now on
     // ends the process at once, as it is ending anyway.
-    PutBack();
-    delete notifier_;
-    for (int fd : pipe_)
+    system_->PutBack();
+    delete system_->notifier_;
+    for (int fd : system_->pipe_)
         if (fd >= 0) ::close(fd);
 }
 
-void EndSignalWatch::PutBack() {
+bool EndSignalWatch::Installed() const {
+    return system_->notifier_ != nullptr;
+}
+
+void EndSignalWatch::System::PutBack() {
     for (; handledCount_ > 0; --handledCount_)
         ::sigaction(handled_[handledCount_ - 1].Signal, &handled_[handledCount_ - 1].Before,
                     nullptr);
     signalPipe.store(-1);
-}
-
-void EndSignalWatch::Drain() {
-    char bytes[64];
-    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
-    }
-    emit Arrived();
 }
 
 } // namespace markora

@@ -2,42 +2,36 @@
 
 #include <QObject>
 
-#include <csignal>
-
-class QSocketNotifier;
+#include <memory>
 
 namespace markora {
 
-// The signals that ask the program to end, brought to the GUI thread: SIGTERM
-// (a logout, `kill`), SIGHUP (the session or terminal gone), SIGINT (Ctrl+C in
-// the terminal that started it) and SIGQUIT (Ctrl+\). The handler only writes a
-// byte into a pipe; Arrived comes from the event loop. One per process; the
-// handlers that were there before are put back as it goes.
+// What asks the program from outside to end, brought to the GUI thread. On
+// Linux the signals SIGTERM (a logout, `kill`), SIGHUP (the session or
+// terminal gone), SIGINT (Ctrl+C in the terminal that started it) and SIGQUIT
+// (Ctrl+\), which Arrived tells from the event loop; on Windows the end of
+// the session (WM_ENDSESSION), which EndingNow tells. One per process; what was
+// there before is put back as it goes.
 class EndSignalWatch final : public QObject {
     Q_OBJECT
 
   public:
     explicit EndSignalWatch(QObject* parent = nullptr);
     ~EndSignalWatch() override;
-    // False (after a line on stderr) where the pipe or a handler could not be
-    // set up; the signals then end the program as they do by default.
-    bool Installed() const { return notifier_ != nullptr; }
+    // False (after a line on stderr) where the watch could not be set up; the
+    // program then ends as the system ends it by default.
+    bool Installed() const;
 
   signals:
+    // The program is asked to end; it may finish what it is doing first.
     void Arrived();
+    // The system ends the process as soon as the slots of this return, whatever
+    // they left undone: what must be kept is kept from within them.
+    void EndingNow();
 
   private:
-    void Drain();
-    void PutBack();
-
-    int pipe_[2] = {-1, -1};
-    QSocketNotifier* notifier_ = nullptr;
-    struct Handled {
-        int Signal;
-        struct sigaction Before;
-    };
-    Handled handled_[4] = {};
-    int handledCount_ = 0;
+    struct System;
+    std::unique_ptr<System> system_;
 };
 
 } // namespace markora

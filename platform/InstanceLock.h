@@ -5,9 +5,9 @@
 namespace markora {
 
 // The single-instance guard. The lock lives in the user's private runtime folder
-// and is named after the display, so it covers one desktop session of one user;
-// the system releases it when the process dies, so a killed instance never
-// blocks the next start.
+// and is named after the display (on Windows it is a named mutex of the user's
+// session), so it covers one desktop session of one user; the system releases
+// it when the process dies, so a killed instance never blocks the next start.
 class InstanceLock {
   public:
     enum class Outcome {
@@ -40,7 +40,8 @@ class InstanceLock {
   private:
     QString path_;
     QString error_;
-    int fd_ = -1; // the open, locked file while this process holds the lock
+    int fd_ = -1;           // the open, locked file while this process holds the lock
+    void* mutex_ = nullptr; // where the lock is a named mutex (Windows): its handle
 };
 
 } // namespace markora

@@ -302,6 +302,8 @@ void PortalScreenCapture::CopyTo(TBitmap& target) {
     shot_ = QImage();
 }
 
+// The portal in a Wayland session, the X server's shared memory with Qt's grab
+// as fallback elsewhere.
 std::unique_ptr<IScreenCapture> MakeSessionCapture() {
     if (IsWaylandSession(ReadSessionEnvironment())) return std::make_unique<PortalScreenCapture>();
     return MakeX11ShmCapture(MakeQtScreenCapture());

@@ -42,7 +42,7 @@ class PortalScreenCapture final : public IScreenCapture {
                                  int timeoutMs = kDefaultTimeoutMs);
 
     // The window the portal may place its questions over (the tool window).
-    void SetParentWindow(const QWidget* window) { parent_ = window; }
+    void SetParentWindow(const QWidget* window) override { parent_ = window; }
 
     bool Grab(const ScreenMetrics& screen, QString& error) override;
     void CopyTo(TBitmap& target) override;
@@ -66,9 +66,5 @@ QRect DesktopLogicalRect(const ScreenMetrics& screen);
 
 // That bounding box in device pixels, at the largest ratio of any screen.
 QSize DesktopDeviceSize(const ScreenMetrics& screen);
-
-// The capture for this session: the portal in a Wayland session, the X server's
-// shared memory with Qt's grab as fallback elsewhere.
-std::unique_ptr<IScreenCapture> MakeSessionCapture();
 
 } // namespace markora

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace markora {
 
 // A screen's size in device pixels, its ratio of device to logical pixels (1 on
@@ -41,6 +43,9 @@ class IScreenCapture {
     // nobody waiting. By then the picture to read straight into, if any, has
     // been named. A Grab before it works as well, if more slowly.
     virtual void PrepareAhead() {}
+    // The window over which the system may ask the user whether the screen may
+    // be read (the tool window); a capture that never asks ignores it.
+    virtual void SetParentWindow(const QWidget* window) { (void)window; }
 
     bool Capture(TBitmap& target, const ScreenMetrics& screen, QString& error) {
         if (!Grab(screen, error)) return false;
@@ -63,6 +68,9 @@ constexpr int kPrepareAfterStartMs = 250;
 std::unique_ptr<IScreenCapture> MakeQtScreenCapture();
 
 ScreenMetrics PrimaryScreenMetrics();
+
+// The capture for this session and system.
+std::unique_ptr<IScreenCapture> MakeSessionCapture();
 
 // Copies a QImage into a picture, reusing the picture's buffer when the size is
 // unchanged. Returns false (and leaves target alone) for a null or empty image.

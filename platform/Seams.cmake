@@ -10,6 +10,8 @@
 #                          (settings/): the registry on Windows, else a file
 #   MARKORA_INSTANCE_ADDRESS where a --toggle start finds the instance, and its client
 #   MARKORA_INSTANCE_CHANNEL the instance's listener for those commands
+#   MARKORA_SINGLE_EXECUTABLE the program is one executable, not a Qt-free entry
+#                          that loads the program as a shared library (app/)
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(MARKORA_WINDOWS ON)
   set(MARKORA_PAGE_MAPPING ${CMAKE_CURRENT_LIST_DIR}/windows/PageMapping.cpp)
@@ -20,6 +22,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(MARKORA_SETTINGS_STORE ${CMAKE_CURRENT_LIST_DIR}/windows/RegistrySettings.cpp)
   set(MARKORA_INSTANCE_ADDRESS ${CMAKE_CURRENT_LIST_DIR}/windows/InstanceAddress.cpp)
   set(MARKORA_INSTANCE_CHANNEL ${CMAKE_CURRENT_LIST_DIR}/windows/InstanceChannel.cpp)
+  # A Windows start pays for the Qt DLLs only once they are loaded, and no
+  # entry there hands --toggle over more cheaply than the program does.
+  set(MARKORA_SINGLE_EXECUTABLE ON)
 else()
   set(MARKORA_WINDOWS OFF)
   set(MARKORA_PAGE_MAPPING ${PROJECT_SOURCE_DIR}/common/PageMapping.cpp)
@@ -30,4 +35,5 @@ else()
   set(MARKORA_SETTINGS_STORE ${PROJECT_SOURCE_DIR}/settings/SettingsStoreQt.cpp)
   set(MARKORA_INSTANCE_ADDRESS ${CMAKE_CURRENT_LIST_DIR}/InstanceAddress.cpp)
   set(MARKORA_INSTANCE_CHANNEL ${CMAKE_CURRENT_LIST_DIR}/InstanceChannel.cpp)
+  set(MARKORA_SINGLE_EXECUTABLE OFF)
 endif()

@@ -76,7 +76,10 @@ install_packages() {
     # printed page's check reads the page with Ghostscript
     local packages=(g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev
         ninja-build cmake libgtest-dev dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools
-        fonts-liberation2 fonts-dejavu-core ghostscript python3)
+        fonts-liberation2 fonts-dejavu-core ghostscript python3
+        # the end-to-end tests under Wine: their X server, window manager,
+        # input, screenshots and clipboard
+        xvfb xauth openbox xdotool xclip x11-utils imagemagick)
     local missing=()
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

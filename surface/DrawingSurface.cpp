@@ -1,5 +1,6 @@
 #include "surface/DrawingSurface.h"
 
+#include "platform/StampFont.h"
 #include "surface/Geometry.h"
 #include "surface/Tools.h"
 
@@ -9,11 +10,6 @@ namespace markora {
 
 namespace {
 constexpr TShiftState kLeft = TShiftState::ssLeft;
-
-// The stamps' font. The symbol font with a tick and a diagonal cross at fixed
-// codes is not found on these desktops; DejaVu Sans, installed with the program,
-// has the same two symbols as Unicode dingbats, drawn bold at the same sizes.
-const QString kStampFont = QStringLiteral("DejaVu Sans");
 
 bool IsShapeTool(ToolCodes tool) {
     const ToolChoice* row = RowOf(tool);
@@ -349,14 +345,16 @@ void DrawingSurface::TrackStamp(TShiftState shift, int x, int y) {
     if (shift.Contains(TShiftState::ssLeft) && AnchorX == -1 && AnchorY == -1) {
         AnchorX = CurX;
         AnchorY = CurY;
-        StampGlyph(CurX, CurY, stamp.Color, QString(QChar(stamp.Symbol)));
+        const StampLetter letter = StampLetterFor(stamp.Symbol);
+        StampGlyph(CurX, CurY, stamp.Color, letter.Font, letter.Text);
     }
     DrawOutline();
 }
 
-void DrawingSurface::StampGlyph(int x, int y, TColor color, const QString& glyph) {
+void DrawingSurface::StampGlyph(int x, int y, TColor color, const QString& font,
+                                const QString& glyph) {
     TCanvas& c = picture_.Canvas();
-    c.Font.Name = kStampFont;
+    c.Font.Name = font;
     c.Font.Style = fsBold;
     c.Font.Size = GlyphSizeFor(tools_.PenWidth);
     c.Brush.Style = bsClear;

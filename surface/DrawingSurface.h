@@ -126,7 +126,7 @@ class DrawingSurface {
     void DrawShapeFigure();
     void DrawArrow(int x1, int y1, int x2, int y2, bool withShaft);
     void DrawDoubleArrow(int x1, int y1, int x2, int y2);
-    void StampGlyph(int x, int y, TColor color, const QString& glyph);
+    void StampGlyph(int x, int y, TColor color, const QString& font, const QString& glyph);
 
     void TrackPen(TShiftState shift, int x, int y);
     void TrackEraser(TShiftState shift, int x, int y);

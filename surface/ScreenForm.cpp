@@ -2,6 +2,7 @@
 
 #include "platform/ScreenCapture.h"
 #include "platform/Session.h"
+#include "platform/ThreadPriority.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -14,8 +15,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <pthread.h>
-#include <sched.h>
 #include <system_error>
 
 namespace markora {
@@ -154,8 +153,7 @@ void TScreenForm::PrepareBackingStore(const ScreenMetrics& m) {
     try {
         stopPreparing_ = false;
         toucher_ = std::thread([this, data, bytes] {
-            const sched_param idle{};
-            pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+            LowerToIdlePriority();
             for (std::size_t i = 0; i < bytes && !stopPreparing_.load(std::memory_order_relaxed);
                  i += 4096)
                 static_cast<volatile uchar*>(data)[i] = 0;

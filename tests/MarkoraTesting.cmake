@@ -38,7 +38,9 @@ function(markora_qttest)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # Wine hands a Windows program no QT_* variable: there the platform comes as
+  # the application's own option, which QApplication takes out of the arguments.
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${MARKORA_QT_PLATFORM_ARGUMENTS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS widget
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -9,7 +9,9 @@ markora_qttest(NAME test_settings_wiring
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsWiringTest.cpp
   LIBS markora_app)
 # The stored place on a primary screen right of another, which does not start at x 0.
-add_test(NAME test_settings_wiring_primary_right
-  COMMAND test_settings_wiring storedPlaceOnThePrimaryScreenIsKept)
-set_tests_properties(test_settings_wiring_primary_right PROPERTIES LABELS widget
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/PrimaryRightOfAnother.json")
+if(TARGET test_settings_wiring)
+  add_test(NAME test_settings_wiring_primary_right
+    COMMAND test_settings_wiring storedPlaceOnThePrimaryScreenIsKept)
+  set_tests_properties(test_settings_wiring_primary_right PROPERTIES LABELS widget
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/PrimaryRightOfAnother.json")
+endif()

@@ -1,3 +1,7 @@
+# Left out where the build says so (it reads Linux's /proc).
+if(test_palette_soak IN_LIST MARKORA_TESTS_LEFT_OUT)
+  return()
+endif()
 # The soak test: a long random run over the surface's logic and many Start/Done
 # cycles of the real forms. Labelled soak, so the full run has it and the
 # sanitizer run (plain and widget tests) does not.
