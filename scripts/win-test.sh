@@ -3,7 +3,9 @@
 # libraries if missing (scripts/win-deps.sh; Qt takes some 22 minutes of
 # processor time the first time), cross-builds build-win/ and runs its tests
 # under Wine through CTest, in the build folder's own Wine prefix. No X display
-# is needed: the tests are the plain ones, on Qt's offscreen platform.
+# is needed: the plain and widget tests run on Qt's offscreen platform, and
+# those of the capture, the session's end and the toolbar start an Xvfb of
+# their own (tests/platform/windows/wine-desktop.in, toolbar_in_front.sh).
 # MARKORA_WIN_JOBS sets the parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DMARKORA_WIN_DEPS="$(./scripts/win-deps.sh prefix)" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKORA_TESTS=ON -DMARKORA_BENCH=OFF >/dev/null
 cmake --build build-win -j"$jobs"
-echo "== Windows run (plain tests under Wine)"
+echo "== Windows run (plain and widget tests under Wine)"
 # One Wine server and the prefix's services for the whole run, started here
 # with nowhere to write: a test that started them itself would hand them
 # CTest's output pipes, and a server that ends between two tests, as it does a
