@@ -3,8 +3,10 @@
 # libraries if missing (scripts/win-deps.sh; Qt takes some 22 minutes of
 # processor time the first time), cross-builds build-win/ and runs its tests
 # under Wine through CTest, in the build folder's own Wine prefix. No X display
-# is needed: the plain tests draw on Qt's offscreen platform, and the
-# end-to-end ones (label e2e_win) start their own Xvfb and openbox and compare
+# is needed: the plain and widget tests draw on Qt's offscreen platform,
+# those of the capture, the session's end and the toolbar start an Xvfb of
+# their own (tests/platform/windows/wine-desktop.in, toolbar_in_front.sh), and
+# the end-to-end ones (label e2e_win) start their own Xvfb and openbox and compare
 # what the program saves with the Linux build's program (build/markora, built
 # here too). build-win/Markora-<version>-win64.zip is the zip
 # for Windows users.
