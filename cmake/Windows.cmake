@@ -144,7 +144,7 @@ set(MARKORA_TESTS_LEFT_OUT
   # POSIX signals; the session's end has its test in tests/platform/windows
   test_app_signals
   # its opener cases plant a POSIX program in place of the desktop's opener;
-  # the help's open gets its Windows side (ShellExecuteW) separately
+  # the shell's "open" has its own test in tests/platform/windows
   test_dialogs_infobox
   # its fixtures are the Linux settings file (Markora.ini); on Windows the
   # settings go to the registry, which RegistrySettingsTest.cpp tests
