@@ -12,7 +12,7 @@ StampLetter StampLetterFor(char16_t symbol) {
     const char16_t wingdings = symbol == 0x2714 ? 252 : symbol == 0x2718 ? 251 : 0;
     if (wingdings && QFontDatabase::hasFamily(QStringLiteral("Wingdings")))
         return {QStringLiteral("Wingdings"), QString(QChar(wingdings))};
-    for (const QString family : {QStringLiteral("Segoe UI Symbol"), QStringLiteral("DejaVu Sans")})
+    for (const QString& family : {QStringLiteral("Segoe UI Symbol"), QStringLiteral("DejaVu Sans")})
         if (QFontDatabase::hasFamily(family)) return {family, QString(QChar(symbol))};
     return {QStringLiteral("Arial"), QString(QChar(symbol))};
 }
