@@ -251,5 +251,62 @@ TEST_F(Folder, MissingFolderNamesTheFullFileName) {
     }
 }
 
+// A real full disk and a folder the user may not write into: Wine runs as the
+// Unix user, so these need an unprivileged user and a small mounted disk,
+// which small_disk.sh sets up before it runs them (hence DISABLED_ in the
+// ordinary run). It names the two folders in the environment; the folder the
+// user may not write into holds the old file, put there by its owner.
+class ForeignDisk : public ::testing::Test {
+  protected:
+    static fs::path FolderNamed(const wchar_t* variable) {
+        wchar_t value[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(variable, value, MAX_PATH);
+        return length > 0 && length < MAX_PATH ? fs::path(value) : fs::path();
+    }
+    static std::vector<std::string> EntriesOf(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string SaveError(const fs::path& target, std::size_t size) {
+        try {
+            Save(target.string(), std::string(size, 'n'));
+        } catch (const ExportError& e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(ForeignDisk, DISABLED_FullDiskLeavesTheOldFileByteForByte) {
+    const fs::path disk = FolderNamed(L"MARKORA_SMALL_DISK");
+    ASSERT_FALSE(disk.empty()) << "MARKORA_SMALL_DISK names no folder";
+    const fs::path target = disk / "Shot.png";
+    WriteBytes(target, "old picture");
+    {
+        // Whatever room is left goes to another file, a block at a time.
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size()).flush()) {
+        }
+    }
+    EXPECT_EQ(SaveError(target, 64 * 1024), "Stream-Write-Fehler");
+    EXPECT_EQ(ReadAll(target), "old picture");
+    EXPECT_EQ(EntriesOf(disk), (std::vector<std::string>{"Shot.png", "filler"}));
+}
+
+TEST_F(ForeignDisk, DISABLED_FolderTheUserMayNotWriteLeavesTheOldFile) {
+    const fs::path folder = FolderNamed(L"MARKORA_DENIED_FOLDER");
+    ASSERT_FALSE(folder.empty()) << "MARKORA_DENIED_FOLDER names no folder";
+    const fs::path target = folder / "Shot.png";
+    const std::string old = ReadAll(target);
+    ASSERT_FALSE(old.empty());
+    EXPECT_EQ(SaveError(target, 16), "Datei " + target.string() + " kann nicht erstellt werden");
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"Shot.png"});
+}
+
 } // namespace
 } // namespace markora
