@@ -151,8 +151,10 @@ class XProbe {
                                    : k.HasClass && k.Class == owner.Class;
     }
 
+  public:
     // Every known window asked at once: attributes, geometry and, until known,
-    // its owner.
+    // its owner. The first window of owner for which pred holds, if any; call
+    // it within Wait, which reads the events that name new windows.
     template <typename Pred> std::optional<WindowState> Find(const Owner& owner, Pred pred) {
         struct Ask {
             xcb_window_t W;
@@ -210,6 +212,7 @@ class XProbe {
         return found;
     }
 
+  private:
     xcb_connection_t* c_;
     xcb_screen_t* screen_;
     xcb_atom_t pidAtom_;
