@@ -12,10 +12,13 @@
 // The prefix's services are started by the first Windows program and stay
 // while the Wine server runs (wine_figures.sh starts it persistent): that very
 // first start is printed apart, and the medians are of the starts after it,
-// which is what a user meets after the first program of a session.
-// $BENCH_RESET, when set, is run by the shell after every run (not before the
-// very first, which must find no Wine program run before it), to clear both
-// programs' stored settings.
+// which is what a user meets after the first program of a session. Wine's
+// explorer.exe, which the services do not keep, ends some 2 s after the last
+// Windows program: each Wine start waits that out, as a user starting the
+// program on its own meets it.
+// $BENCH_RESET_LINUX and $BENCH_RESET_WINE, when set, are run by the shell
+// after each run of that program, to clear its stored settings (after, so that
+// nothing starts Wine before its very first start).
 //
 // Usage: bench_wine_latency RUNS LINUX_PROGRAM WINE_LOADER WINDOWS_PROGRAM
 #include "XProbe.h"
@@ -66,10 +69,13 @@ void End(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
-void Reset() {
-    if (const char* reset = getenv("BENCH_RESET"))
-        if (system(reset) != 0) throw std::runtime_error("BENCH_RESET failed");
+void Reset(const char* variable) {
+    if (const char* reset = getenv(variable))
+        if (system(reset) != 0) throw std::runtime_error(std::string(variable) + " failed");
 }
+
+// Measured: gone 2 s after the last program in every look.
+constexpr int kWineExplorerGoneMs = 4000;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -82,6 +88,7 @@ struct Program {
     const char* Name;
     std::vector<const char*> Argv;
     bool UnderWine;
+    const char* ResetVariable;
 };
 
 // A Start's parts, each from the click, as the X server shows them: the tool
@@ -166,8 +173,8 @@ Figures OneRun(XProbe& x, const Program& p) {
     if (!x.WaitForNone(
             owner, [](const WindowState&) { return true; }, kTimeoutMs))
         throw std::runtime_error(std::string(p.Name) + ": windows stayed after the end");
-    Reset();
-    usleep(500 * 1000);
+    Reset(p.ResetVariable);
+    usleep((p.UnderWine ? kWineExplorerGoneMs : 500) * 1000);
     return f;
 }
 
@@ -195,7 +202,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = atoi(argv[1]);
-    const Program programs[2] = {{"linux", {argv[2]}, false}, {"wine", {argv[3], argv[4]}, true}};
+    const Program programs[2] = {{"linux", {argv[2]}, false, "BENCH_RESET_LINUX"},
+                                 {"wine", {argv[3], argv[4]}, true, "BENCH_RESET_WINE"}};
     try {
         XProbe x;
         // Each program's first start: Wine's services come up with it, and

@@ -4,10 +4,13 @@
 # turns, clicks Start through XTest and reads the windows' map state at 0.5 ms
 # steps, as bench/latency_figures.sh does for Linux; program start to the tool
 # window viewable, and a click on Start to the surface viewable (the first and
-# one after Done, each with its parts), each the median of RUNS fresh starts. The Wine server is started persistent, as the first
-# Windows program of a session leaves it with the prefix's services running;
-# the very first start, which brings the services up, is printed apart. Also
-# the zip's and markora.exe's sizes.
+# one after Done, each with its parts), each the median of RUNS fresh starts.
+# The Wine server is started persistent, as the first Windows program of a
+# session leaves it with the prefix's services running; the very first start,
+# which brings the services up, is printed apart, and each later one waits
+# until Wine's explorer.exe has ended after the previous program, as for a
+# user who starts the program on its own. Also the zip's and markora.exe's
+# sizes.
 # Usage: bench/wine_figures.sh [RUNS]   (default 7; build/ with its benchmarks
 # and build-win/ built)
 set -euo pipefail
@@ -29,9 +32,9 @@ export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Each start is a program's first: no stored settings on either side.
-export BENCH_RESET="rm -rf '$XDG_CONFIG_HOME/Velmonta';
-    '$MARKORA_WINE' 'C:\\windows\\system32\\reg.exe' delete 'HKCU\\Software\\Velmonta\\Markora' /f \
-        </dev/null >/dev/null 2>&1; true"
+export BENCH_RESET_LINUX="rm -rf '$XDG_CONFIG_HOME/Velmonta'"
+export BENCH_RESET_WINE="'$MARKORA_WINE' 'C:\\windows\\system32\\reg.exe' delete \
+    'HKCU\\Software\\Velmonta\\Markora' /f </dev/null >/dev/null 2>&1; true"
 "$PROBE" "$RUNS" "$LINUX" "$MARKORA_WINE" "$MARKORA"
 zip=$(ls build-win/Markora-*-win64.zip 2>/dev/null | head -1)
 [ -n "$zip" ] && echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
