@@ -24,6 +24,7 @@
 #include "XProbe.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,7 +72,7 @@ void End(pid_t pid) {
 }
 
 void Reset(const char* variable) {
-    if (const char* reset = getenv(variable))
+    if (const char* reset = variable ? getenv(variable) : nullptr)
         if (system(reset) != 0) throw std::runtime_error(std::string(variable) + " failed");
 }
 
@@ -88,7 +90,9 @@ struct Program {
     const char* Name;
     std::vector<const char*> Argv;
     bool UnderWine;
-    const char* ResetVariable;
+    const char* ResetVariable; // or null
+    std::string Class;         // under Wine: the .exe's name, as Wine names its windows
+    bool StartOnly = false;    // the bare Qt reference has no Start
 };
 
 // A Start's parts, each from the click, as the X server shows them: the tool
@@ -112,7 +116,7 @@ Figures OneRun(XProbe& x, const Program& p) {
     Figures f;
     const auto t0 = Clock::now();
     const pid_t pid = Spawn(p.Argv);
-    const Owner owner = p.UnderWine ? Owner{0, "markora.exe"} : Owner{pid, {}};
+    const Owner owner = p.UnderWine ? Owner{0, p.Class} : Owner{pid, {}};
     // Wine draws a tool window's frame inside its X window: the window is
     // wider than the client, by the same border on three sides.
     auto toolShown = [&](const WindowState& s) {
@@ -129,6 +133,19 @@ Figures OneRun(XProbe& x, const Program& p) {
     // the toolbar's.
     const int left = (first->Width - kToolWidth) / 2;
     const int top = first->Height - left - kToolHeight;
+    auto end = [&] {
+        End(pid);
+        // The next start must not find this one's windows.
+        if (!x.WaitForNone(
+                owner, [](const WindowState&) { return true; }, kTimeoutMs))
+            throw std::runtime_error(std::string(p.Name) + ": windows stayed after the end");
+        Reset(p.ResetVariable);
+        usleep((p.UnderWine ? kWineExplorerGoneMs : 500) * 1000);
+    };
+    if (p.StartOnly) {
+        end();
+        return f;
+    }
     // The Start/Done button fills the top of the client area.
     auto clickStartDone = [&] {
         // The tool window moves to the top right corner after it shows.
@@ -168,13 +185,7 @@ Figures OneRun(XProbe& x, const Program& p) {
     if (!gone) throw std::runtime_error(std::string(p.Name) + ": the surface stayed after Done");
     usleep(400 * 1000);
     f.Later = start();
-    End(pid);
-    // The next start must not find this one's windows.
-    if (!x.WaitForNone(
-            owner, [](const WindowState&) { return true; }, kTimeoutMs))
-        throw std::runtime_error(std::string(p.Name) + ": windows stayed after the end");
-    Reset(p.ResetVariable);
-    usleep((p.UnderWine ? kWineExplorerGoneMs : 500) * 1000);
+    end();
     return f;
 }
 
@@ -194,20 +205,36 @@ void PrintPress(const char* name, const char* which, const Press& p) {
            which, p.SurfaceMs, p.HiddenMs, p.BackMs);
 }
 
+// The name Wine gives a program's windows: its file's, in lower case.
+std::string WineClass(const char* program) {
+    std::string name = program;
+    name = name.substr(name.find_last_of("/\\") + 1);
+    for (char& c : name)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        fprintf(stderr, "usage: %s RUNS LINUX_PROGRAM WINE_LOADER WINDOWS_PROGRAM\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        fprintf(stderr,
+                "usage: %s RUNS LINUX_PROGRAM WINE_LOADER WINDOWS_PROGRAM [WINDOWS_BARE_QT]\n",
+                argv[0]);
         return 2;
     }
     const int runs = atoi(argv[1]);
-    const Program programs[2] = {{"linux", {argv[2]}, false, "BENCH_RESET_LINUX"},
-                                 {"wine", {argv[3], argv[4]}, true, "BENCH_RESET_WINE"}};
+    std::vector<Program> programs = {
+        {"linux", {argv[2]}, false, "BENCH_RESET_LINUX", {}},
+        {"wine", {argv[3], argv[4]}, true, "BENCH_RESET_WINE", WineClass(argv[4])}};
+    if (argc == 6)
+        programs.push_back(
+            {"wine bare Qt", {argv[3], argv[5]}, true, nullptr, WineClass(argv[5]), true});
+    const std::size_t n = programs.size();
     try {
         XProbe x;
-        // Each program's first start: Wine's services come up with it, and
-        // the page cache is filled for both.
+        // Each program's first start: Wine's services come up with
+        // markora.exe's, and the page cache is filled for all.
         for (const Program& p : programs) {
             const Figures f = OneRun(x, p);
             printf("very first start %s: start %.1f ms, first Start %.1f ms (left out of the "
@@ -215,19 +242,20 @@ int main(int argc, char** argv) {
                    p.Name, f.StartMs, f.First.SurfaceMs);
             fflush(stdout);
         }
-        std::vector<double> start[2];
+        std::vector<std::vector<double>> start(n);
         Series first[2], later[2];
         for (int run = 0; run < runs; ++run) {
-            // Alternately which one goes first, so neither always meets a
-            // warmer cache.
-            for (int turn = 0; turn < 2; ++turn) {
-                const int i = (run + turn) % 2;
+            // By turns which one goes first, so none always meets a warmer
+            // cache.
+            for (std::size_t turn = 0; turn < n; ++turn) {
+                const std::size_t i = (std::size_t(run) + turn) % n;
                 const Figures f = OneRun(x, programs[i]);
                 start[i].push_back(f.StartMs);
-                first[i].Add(f.First);
-                later[i].Add(f.Later);
                 printf("run %d %s: start %.1f ms (-1: click repeated or step not seen)\n", run + 1,
                        programs[i].Name, f.StartMs);
+                if (programs[i].StartOnly) continue;
+                first[i].Add(f.First);
+                later[i].Add(f.Later);
                 PrintPress(programs[i].Name, "first", f.First);
                 PrintPress(programs[i].Name, "later", f.Later);
             }
@@ -240,6 +268,9 @@ int main(int argc, char** argv) {
         };
         printf("program start to tool window: wine %.1f ms, linux %.1f ms, ratio %.2fx\n",
                Median(start[1]), Median(start[0]), ratio(start[1], start[0]));
+        if (n > 2)
+            printf("  a bare Qt window under Wine: %.1f ms; markora.exe %.2fx it\n",
+                   Median(start[2]), ratio(start[1], start[2]));
         for (auto [which, s] : {std::pair{"first", first}, std::pair{"later", later}}) {
             printf("%s Start to surface: wine %.1f ms, linux %.1f ms, ratio %.2fx\n", which,
                    Median(s[1].Surface), Median(s[0].Surface), ratio(s[1].Surface, s[0].Surface));

@@ -9,8 +9,10 @@
 # session leaves it with the prefix's services running; the very first start,
 # which brings the services up, is printed apart, and each later one waits
 # until Wine's explorer.exe has ended after the previous program, as for a
-# user who starts the program on its own. Also the zip's and markora.exe's
-# sizes.
+# user who starts the program on its own. With build-win/bench_bare_window.exe
+# (build-win configured with -DMARKORA_BENCH=ON), a bare Qt window under Wine
+# is started by turns as well, the reference for the start under Wine. Also
+# the zip's and markora.exe's sizes.
 # Usage: bench/wine_figures.sh [RUNS]   (default 7; build/ with its benchmarks
 # and build-win/ built)
 set -euo pipefail
@@ -35,7 +37,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export BENCH_RESET_LINUX="rm -rf '$XDG_CONFIG_HOME/Velmonta'"
 export BENCH_RESET_WINE="'$MARKORA_WINE' 'C:\\windows\\system32\\reg.exe' delete \
     'HKCU\\Software\\Velmonta\\Markora' /f </dev/null >/dev/null 2>&1; true"
-"$PROBE" "$RUNS" "$LINUX" "$MARKORA_WINE" "$MARKORA"
+BARE=$PWD/build-win/bench_bare_window.exe
+[ -x "$BARE" ] || BARE=""
+"$PROBE" "$RUNS" "$LINUX" "$MARKORA_WINE" "$MARKORA" $BARE
 zip=$(ls build-win/Markora-*-win64.zip 2>/dev/null | head -1)
 [ -n "$zip" ] && echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 echo "markora.exe: $(stat -c %s "$MARKORA") bytes"
