@@ -7,3 +7,7 @@ add_executable(bench_latency LatencyProbe.cpp)
 target_link_libraries(bench_latency PRIVATE PkgConfig::XCB_XTEST)
 add_executable(bench_bare_window BareWindow.cpp)
 target_link_libraries(bench_bare_window PRIVATE Qt6::Widgets)
+# The Windows program under Wine beside ours (bench_wine_latency, run by
+# wine_figures.sh).
+add_executable(bench_wine_latency WineLatencyProbe.cpp)
+target_link_libraries(bench_wine_latency PRIVATE PkgConfig::XCB_XTEST)

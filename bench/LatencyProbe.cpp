@@ -11,19 +11,15 @@
 // started alternately with ours as the reference for the start-up time.
 //
 // Usage: bench_latency [RUNS] BARE_PROGRAM MARKORA_PROGRAM
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
+#include "XProbe.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <optional>
-#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -32,155 +28,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-struct WindowState {
-    bool Viewable = false;
-    int Width = 0, Height = 0;
-    int X = 0, Y = 0; // on the root window
-};
-
-class XProbe {
-  public:
-    XProbe() {
-        c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_)) throw std::runtime_error("cannot open the display");
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, screen_->root, XCB_CW_EVENT_MASK, &mask);
-        pidAtom_ = Atom("_NET_WM_PID");
-        xcb_flush(c_);
-    }
-    ~XProbe() { xcb_disconnect(c_); }
-
-    // A new client gets the resource ids of one that has left: every window's
-    // owner is asked again.
-    void ForgetOwners() {
-        for (auto& w : windows_)
-            w.second = 0;
-    }
-
-    int ScreenWidth() const { return screen_->width_in_pixels; }
-    int ScreenHeight() const { return screen_->height_in_pixels; }
-
-    // Waits until pred holds for some window of process pid; returns the window's
-    // state, or nothing after timeoutMs.
-    template <typename Pred>
-    std::optional<WindowState> WaitFor(pid_t pid, Pred pred, double timeoutMs) {
-        std::optional<WindowState> w;
-        Wait(timeoutMs, [&] { return (w = Find(pid, pred)).has_value(); });
-        return w;
-    }
-
-    // Waits until pred holds for no window of process pid; false after timeoutMs.
-    template <typename Pred> bool WaitForNone(pid_t pid, Pred pred, double timeoutMs) {
-        return Wait(timeoutMs, [&] { return !Find(pid, pred); });
-    }
-
-    template <typename Done> bool Wait(double timeoutMs, Done done) {
-        const auto start = Clock::now();
-        for (;;) {
-            Drain();
-            if (done()) return true;
-            if (MsSince(start) > timeoutMs) return false;
-            pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
-            // 0.5 ms: poll's own unit is 1 ms, so wait in ppoll's nanoseconds.
-            timespec half{0, 500000};
-            ppoll(&p, 1, &half, nullptr);
-        }
-    }
-
-    void Click(int x, int y) {
-        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root, x, y, 0);
-        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_aux_sync();
-    }
-
-  private:
-    void xcb_aux_sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-
-    xcb_atom_t Atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_NONE;
-        free(r);
-        return a;
-    }
-
-    void Drain() {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-            const int type = e->response_type & 0x7f;
-            // A window may also come to the root from elsewhere (Qt re-creates
-            // or re-parents one when its flags change).
-            if (type == XCB_CREATE_NOTIFY)
-                windows_.emplace(reinterpret_cast<xcb_create_notify_event_t*>(e)->window, 0);
-            else if (type == XCB_REPARENT_NOTIFY)
-                windows_.emplace(reinterpret_cast<xcb_reparent_notify_event_t*>(e)->window, 0);
-            else if (type == XCB_MAP_NOTIFY)
-                windows_.emplace(reinterpret_cast<xcb_map_notify_event_t*>(e)->window, 0);
-            else if (type == XCB_DESTROY_NOTIFY)
-                windows_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window);
-            free(e);
-        }
-        if (xcb_connection_has_error(c_)) throw std::runtime_error("lost the display");
-    }
-
-    // Every known window asked at once: attributes, geometry and, until known,
-    // its process.
-    template <typename Pred> std::optional<WindowState> Find(pid_t pid, Pred pred) {
-        struct Ask {
-            xcb_window_t W;
-            xcb_get_window_attributes_cookie_t A;
-            xcb_get_geometry_cookie_t G;
-            xcb_translate_coordinates_cookie_t T;
-            xcb_get_property_cookie_t P;
-            bool AskPid;
-        };
-        std::vector<Ask> asks;
-        for (auto& [w, owner] : windows_) {
-            Ask a{w,
-                  xcb_get_window_attributes(c_, w),
-                  xcb_get_geometry(c_, w),
-                  xcb_translate_coordinates(c_, w, screen_->root, 0, 0),
-                  {},
-                  owner == 0};
-            if (a.AskPid) a.P = xcb_get_property(c_, 0, w, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
-            asks.push_back(a);
-        }
-        std::optional<WindowState> found;
-        for (const Ask& a : asks) {
-            auto* attr = xcb_get_window_attributes_reply(c_, a.A, nullptr);
-            auto* geo = xcb_get_geometry_reply(c_, a.G, nullptr);
-            auto* tr = xcb_translate_coordinates_reply(c_, a.T, nullptr);
-            if (a.AskPid) {
-                auto* prop = xcb_get_property_reply(c_, a.P, nullptr);
-                if (prop && xcb_get_property_value_length(prop) == 4)
-                    windows_[a.W] = *static_cast<uint32_t*>(xcb_get_property_value(prop));
-                free(prop);
-            }
-            if (!attr) windows_.erase(a.W); // gone; its destruction went to its frame
-            if (attr && geo && tr && !found && windows_[a.W] == static_cast<uint32_t>(pid)) {
-                WindowState s{attr->map_state == XCB_MAP_STATE_VIEWABLE, geo->width, geo->height,
-                              tr->dst_x, tr->dst_y};
-                if (pred(s)) found = s;
-            }
-            free(attr);
-            free(geo);
-            free(tr);
-        }
-        return found;
-    }
-
-    xcb_connection_t* c_;
-    xcb_screen_t* screen_;
-    xcb_atom_t pidAtom_;
-    std::map<xcb_window_t, uint32_t> windows_; // window -> its _NET_WM_PID, 0 unknown
-};
+using namespace markora::bench;
 
 pid_t Spawn(const char* program, const char* argument = nullptr) {
     const pid_t pid = fork();

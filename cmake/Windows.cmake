@@ -60,6 +60,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Hilfe/ DESTINATION Hilfe)
 # The zip for Windows users.
 include(cmake/WindowsPackage.cmake)
 
+# What of bench/ runs under Wine (bench/wine_figures.sh); win-test.sh leaves it
+# out.
+if(MARKORA_BENCH)
+  add_subdirectory(bench)
+endif()
+
 if(NOT MARKORA_TESTS)
   return()
 endif()
