@@ -21,6 +21,10 @@ QByteArray ChosenQtPlatform(const SessionEnvironment& env) {
     return "xcb;wayland";
 }
 
+bool KeepsWindowsMadeAhead(const QString& qtPlatform) {
+    return qtPlatform == QLatin1String("xcb");
+}
+
 QtPlatformChoice::QtPlatformChoice() {
     const QByteArray platform = ChosenQtPlatform(ReadSessionEnvironment());
     if (platform.isEmpty()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace markora {
 
@@ -24,6 +25,13 @@ bool IsWaylandSession(const SessionEnvironment& env);
 // keeps its place and stays above full-screen windows, which Qt's wayland
 // platform cannot do. A platform the user chose is never overridden.
 QByteArray ChosenQtPlatform(const SessionEnvironment& env);
+
+// Whether a window of the Qt platform named, made and sized before it is first
+// shown, keeps that place when it is shown (X11's, Windows'), so that the
+// surface's window and memory can be made ahead of the first freeze. A Wayland
+// window made early is first placed as an ordinary one; the offscreen platform
+// shows nothing.
+bool KeepsWindowsMadeAhead(const QString& qtPlatform);
 
 // Sets QT_QPA_PLATFORM for the application object about to be made, and puts
 // the user's own value back when it goes out of scope, so that programs started

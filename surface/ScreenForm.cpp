@@ -125,10 +125,8 @@ void TScreenForm::Cover(const ScreenMetrics& m) {
 }
 
 void TScreenForm::PrepareBackingStore(const ScreenMetrics& m) {
-    // Only on X: a Wayland window made before it is shown full screen would
-    // first be placed as an ordinary one.
     if (isVisible() || m.LogicalWidth <= 0 || m.LogicalHeight <= 0 ||
-        QGuiApplication::platformName() != QLatin1String("xcb"))
+        !KeepsWindowsMadeAhead(QGuiApplication::platformName()))
         return;
     Cover(m);
     winId();

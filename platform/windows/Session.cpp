@@ -20,6 +20,10 @@ QByteArray ChosenQtPlatform(const SessionEnvironment&) {
     return {};
 }
 
+bool KeepsWindowsMadeAhead(const QString& qtPlatform) {
+    return qtPlatform == QLatin1String("windows");
+}
+
 QtPlatformChoice::QtPlatformChoice() = default;
 
 QtPlatformChoice::~QtPlatformChoice() {
