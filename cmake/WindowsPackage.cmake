@@ -17,6 +17,10 @@ add_custom_target(markora_zip ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder} ${MARKORA_ZIP}
   # without the debugging information a build with it carries
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${folder} --strip
+  # --strip leaves installed files alone: the compiler's runtime carries its
+  # debugging sections (libstdc++ 23.7 MB, 4.3 MB without them)
+  COMMAND ${CMAKE_STRIP} --strip-debug ${folder}/libstdc++-6.dll ${folder}/libgcc_s_seh-1.dll
+    ${folder}/libwinpthread-1.dll
   COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DPROGRAM=$<TARGET_FILE_NAME:markora>
     -DSYSTEM=${MARKORA_WINE_SYSTEM_DLLS} -DOBJDUMP=${MARKORA_OBJDUMP}
     -P ${PROJECT_SOURCE_DIR}/cmake/WindowsImports.cmake
