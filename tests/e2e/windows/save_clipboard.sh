@@ -36,24 +36,37 @@ annotate_and_save() {
         save_as "$prefix.$ext" "$named/$(basename "$prefix").$ext"
     done
 }
+save_dialog() {
+    xdotool search --onlyvisible --name '^Bildschirminhalt speichern$|^Save screen$' | head -1
+}
+# Under load Wine may show the dialog a moment before its name field takes
+# keys: a name that went nowhere is typed again, into the dialog still open or
+# into a new one.
 save_as() {
-    local file=$1 typed=$2 dialog=""
-    xdotool key ctrl+s
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --name '^Bildschirminhalt speichern$|^Save screen$' | head -1) && [ -n "$dialog" ] && break
-        sleep 0.1
+    local file=$1 typed=$2 dialog="" attempt
+    for attempt in 1 2 3; do
+        dialog=$(save_dialog)
+        if [ -z "$dialog" ]; then
+            xdotool key ctrl+s
+            for _ in $(seq 100); do
+                dialog=$(save_dialog) && [ -n "$dialog" ] && break
+                sleep 0.1
+            done
+        fi
+        [ -n "$dialog" ] || fail "no save dialog for $file"
+        sleep 0.5
+        xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+        xdotool key ctrl+a
+        xdotool type --delay 5 "$typed"
+        xdotool key Return
+        for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
+        [ -s "$file" ] && break
+        note "$file not written at try $attempt: the name typed again"
     done
-    [ -n "$dialog" ] || fail "no save dialog for $file"
-    sleep 0.5
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    xdotool key ctrl+a
-    xdotool type --delay 5 "$typed"
-    xdotool key Return
-    for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
     [ -s "$file" ] || fail "$file not written"
     # the dialog gone and the file complete
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Bildschirminhalt speichern$|^Save screen$' >/dev/null || break
+        [ -z "$(save_dialog)" ] && break
         sleep 0.1
     done
     sleep 0.5
