@@ -11,6 +11,7 @@
 #include "platform/ScreenChoice.h"
 #include "platform/SwayPlacement.h"
 #include "platform/Ticks.h"
+#include "platform/WindowFrame.h"
 #include "platform/X11Stacking.h"
 #include "settings/SettingsVars.h"
 #include "surface/ScreenForm.h"
@@ -323,8 +324,13 @@ void TToolForm::ExpandToolWindow() {
 void TToolForm::PlaceTopRight() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QRect g = screen->geometry();
-    move(g.x() + g.width() - frameGeometry().width(), g.y());
+    MoveFrameTo(TopRightPlace(MetricsOf(screen), OuterFrame(*this).width()));
+}
+
+void TToolForm::MoveFrameTo(TPoint corner) {
+    // move() places Qt's idea of the frame; shifting the window by what the
+    // outer frame lacks keeps right whatever Qt thinks the frame is.
+    move(pos() + QPoint(corner.X, corner.Y) - OuterFrame(*this).topLeft());
 }
 
 void TToolForm::KeepPlace() {
@@ -429,8 +435,7 @@ void TToolForm::StartFertigBtnClick() {
         // frozen under the pointer. Done brings it back.
         if (settings_.ScreenUnderPointer && frozenScreen_) {
             if (!placeBeforeFreeze_) placeBeforeFreeze_ = pos();
-            const TPoint p = TopRightPlace(MetricsOf(frozenScreen_), frameGeometry().width());
-            move(p.X, p.Y);
+            MoveFrameTo(TopRightPlace(MetricsOf(frozenScreen_), OuterFrame(*this).width()));
         }
         break;
     case FreezeStates::Frozen:
@@ -586,6 +591,12 @@ void TToolForm::RunCommand(int index) {
 
 bool TToolForm::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) FormActivate();
+    // The first show has made the system's window, and with it the frame the
+    // system draws; where that is not the frame the window was placed by, it
+    // is placed again before it appears, so that it never shows beyond the
+    // edge first.
+    if (e->type() == QEvent::Show && firstActivation_ && OuterFrame(*this) != frameGeometry())
+        PlaceTopRight();
     return QWidget::event(e);
 }
 

@@ -96,6 +96,9 @@ class TToolForm : public QWidget {
 
     // Puts the window at the top right of the primary screen, frame included.
     void PlaceTopRight();
+    // Moves the window so that the outer frame the system draws has its top
+    // left corner here.
+    void MoveFrameTo(TPoint corner);
     // The screen the last Start froze; null once it is gone.
     QScreen* FrozenScreen() const { return frozenScreen_; }
     // Where the window belongs when the screen is not frozen: where it is now,

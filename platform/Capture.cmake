@@ -19,6 +19,7 @@ target_link_libraries(markora_x11_error_trap PUBLIC X11::X11 Threads::Threads)
 
 add_library(markora_platform_x11 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/X11Stacking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11Capture.cpp
 )
 target_link_libraries(markora_platform_x11 PUBLIC markora_platform_core Qt6::Widgets

@@ -4,7 +4,8 @@
 # has its smallest honest side here or is not built.
 set(win ${CMAKE_CURRENT_LIST_DIR})
 
-# Capture (GDI), the single-instance mutex, the stacking and the session.
+# Capture (GDI), the single-instance mutex, the stacking, the window's frame
+# (DWM knows the visible one) and the session.
 add_library(markora_platform_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/../ScreenCapture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../ScreenChoice.cpp
@@ -13,12 +14,13 @@ add_library(markora_platform_core STATIC
   ${win}/InstanceLock.cpp
   ${win}/Session.cpp
   ${win}/Stacking.cpp
+  ${win}/WindowFrame.cpp
   ${win}/ThreadPriority.cpp
   ${win}/ProgramFolder.cpp
 )
 target_include_directories(markora_platform_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(markora_platform_core PUBLIC markora_canvas markora_instance_address
-  Qt6::Widgets)
+  Qt6::Widgets PRIVATE dwmapi)
 # X11's stacking has its Windows side in markora_platform_core; the portal is
 # for Wayland sessions, which Windows does not have.
 add_library(markora_platform_x11 INTERFACE)

@@ -15,18 +15,19 @@ BG=$WORK/bg-shot.png
 screenshot "$BG"
 
 note "the tool window at the top right"
-TOOL=$(tool_window_id)
-read -r x y < <(window_origin "$TOOL")
-read -r w h < <(window_size "$TOOL")
 read -r cx cy < <(tool_client_origin)
-# At the top, flush with the right edge. Under Wine, Qt mostly reports no
-# frame for the tool window (frameGeometry() is geometry(), also once it is
-# shown), so the place puts the client area flush and Wine's frame border,
-# 4 pixels, lies beyond the edge; in some runs Qt knows the frame and the
-# frame is flush. Either is taken here; the frame flush is what a user would
-# expect.
-[ "$y" = 0 ] && { [ $((x + w)) = "$E2E_W" ] || [ $((cx + TOOL_W)) = "$E2E_W" ]; } ||
-    fail "tool window at $x,$y, $w x $h, its client area at $cx,$cy: not at the top right"
+# expect_frame_flush WHEN: the frame Wine draws (the X window) flush with the
+# top and the right edge, not only the client area: Qt's own idea of the frame
+# has no sides there.
+expect_frame_flush() {
+    local id x y w h
+    id=$(tool_window_id) || fail "no tool window $1"
+    read -r x y < <(window_origin "$id")
+    read -r w h < <(window_size "$id")
+    [ "$y" = 0 ] && [ $((x + w)) = "$E2E_W" ] ||
+        fail "tool window at $x,$y, $w x $h $1: its frame not flush at the top right"
+}
+expect_frame_flush "as it appeared (client area at $cx,$cy)"
 
 note "a second start shows its message and ends"
 # message_of PID: the visible window Wine made for that process, titled Markora.
@@ -102,6 +103,8 @@ onto_tool_window
 sleep 0.5
 D=$WORK/drawn.png
 screenshot "$D"
+# Long after the first activation, which places the window again.
+expect_frame_flush "with the toolbar open"
 # The pen: transparent red, 13 pixels wide; the rectangle's outline in the same.
 for row in "300 300 red stroke" "300 306 red 6 below the path" "300 308 bg beyond the pen" \
     "600 450 red the rectangle's top edge" "500 520 red its left edge" "700 520 red its right edge" \
