@@ -37,7 +37,7 @@ annotate_and_save() {
     done
 }
 save_dialog() {
-    xdotool search --onlyvisible --name '^Bildschirminhalt speichern$|^Save screen$' | head -1
+    { xdotool search --onlyvisible --name '^Bildschirminhalt speichern$|^Save screen$' || true; } | head -1
 }
 # Under load Wine may show the dialog a moment before its name field takes
 # keys: a name that went nowhere is typed again, into the dialog still open or
@@ -49,7 +49,8 @@ save_as() {
         if [ -z "$dialog" ]; then
             xdotool key ctrl+s
             for _ in $(seq 100); do
-                dialog=$(save_dialog) && [ -n "$dialog" ] && break
+                dialog=$(save_dialog)
+                [ -n "$dialog" ] && break
                 sleep 0.1
             done
         fi
