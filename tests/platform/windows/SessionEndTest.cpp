@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr wchar_t kParent[] = L"Software\\Velmonta";
 constexpr wchar_t kKey[] = L"Software\\Velmonta\\Markora";
 
 struct Listed {
@@ -102,8 +103,9 @@ struct Running {
     PROCESS_INFORMATION Process{};
     HWND Tool = nullptr;
 
-    explicit Running(DWORD flags = 0) {
+    explicit Running(DWORD flags = 0, bool writable = true) {
         RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+        if (!writable) Unwritable();
         Process = Start(L"", flags);
         if (!Process.hProcess) return;
         WaitFor([&] { return (Tool = ToolWindow(Process.dwProcessId)) != nullptr; });
@@ -114,9 +116,25 @@ struct Running {
     bool EndsWithin(DWORD ms) { return WaitForSingleObject(Process.hProcess, ms) == WAIT_OBJECT_0; }
     // What Windows would do to a process still there after the end.
     ~Running() {
-        if (!Process.hProcess) return;
-        if (!EndsWithin(0)) TerminateProcess(Process.hProcess, 99);
-        Close(Process);
+        if (Process.hProcess) {
+            if (!EndsWithin(0)) TerminateProcess(Process.hProcess, 99);
+            Close(Process);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, kParent);
+    }
+    // The key's parent kept in memory only, where no key that stays may
+    // grow: the settings cannot be written.
+    static void Unwritable() {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kParent);
+        HKEY parent = nullptr, key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, kParent, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &parent, nullptr);
+        if (parent) RegCloseKey(parent);
+        EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS)
+            << "the settings' key can be made all the same";
+        if (key) RegCloseKey(key);
     }
 };
 
@@ -152,13 +170,14 @@ struct EndCase {
     Showing What;
     bool AskedFirst; // WM_QUERYENDSESSION before WM_ENDSESSION, as Windows sends them
     bool Ends;       // WM_ENDSESSION's wParam: FALSE when another program cancelled
+    bool Writable = true;
 };
 
 class SessionEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(SessionEnd, EndsWithTheSettingsWrittenOnlyWhenTheSessionEnds) {
     const EndCase& c = GetParam();
-    Running program;
+    Running program(0, c.Writable);
     ASSERT_NE(program.Process.hProcess, nullptr) << "cannot start " << MARKORA_EXE_TEXT;
     ASSERT_NE(program.Tool, nullptr) << "no tool window within 30 s";
     ASSERT_TRUE(Show(program, c.What)) << "the program never showed it";
@@ -178,8 +197,11 @@ TEST_P(SessionEnd, EndsWithTheSettingsWrittenOnlyWhenTheSessionEnds) {
     // The tool window first, and the program held the moment it answers,
     // where Windows may end it: what must be kept is kept by then (Qt's own
     // quit at the message, which Wine lets run, would write them later).
-    SendMessageTimeoutW(program.Tool, WM_ENDSESSION, c.Ends, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
-                        10000, &answer);
+    // A box to confirm would hold the logout until someone clicks it.
+    EXPECT_NE(SendMessageTimeoutW(program.Tool, WM_ENDSESSION, c.Ends, ENDSESSION_LOGOFF,
+                                  SMTO_ABORTIFHUNG, 10000, &answer),
+              0)
+        << "no answer within 10 s";
     SuspendThread(program.Process.hThread);
     const bool storedAtOnce = SettingsStored();
     ResumeThread(program.Process.hThread);
@@ -188,7 +210,9 @@ TEST_P(SessionEnd, EndsWithTheSettingsWrittenOnlyWhenTheSessionEnds) {
             SendMessageTimeoutW(w, WM_ENDSESSION, c.Ends, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
                                 10000, &answer);
     if (c.Ends) {
-        EXPECT_TRUE(storedAtOnce) << "no settings in HKCU\\Software\\Velmonta\\Markora";
+        if (c.Writable) {
+            EXPECT_TRUE(storedAtOnce) << "no settings in HKCU\\Software\\Velmonta\\Markora";
+        }
         // Wine ends no process after this: the program must end by itself.
         EXPECT_TRUE(program.EndsWithin(15000)) << "still running 15 s after the end of the session";
     } else {
@@ -205,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"askedThenCancelled", Showing::ToolWindow, true, false},
                       EndCase{"frozenAskedThenEnded", Showing::FrozenScreen, true, true},
                       EndCase{"infoBoxAskedThenEnded", Showing::InfoBox, true, true},
-                      EndCase{"infoBoxAskedThenCancelled", Showing::InfoBox, true, false}),
+                      EndCase{"infoBoxAskedThenCancelled", Showing::InfoBox, true, false},
+                      // A failed write is said on stderr: nobody may be there.
+                      EndCase{"unwritableAskedThenEnded", Showing::ToolWindow, true, true, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // This test takes the console's events itself, so that one sent to every
