@@ -195,9 +195,9 @@ TEST_P(SessionEnd, EndsWithTheSettingsWrittenOnlyWhenTheSessionEnds) {
         }
     }
     // The tool window first, and the program held the moment it answers,
-    // where Windows may end it: what must be kept is kept by then (Qt's own
-    // quit at the message, which Wine lets run, would write them later).
-    // A box to confirm would hold the logout until someone clicks it.
+    // where Windows may end it: what must be kept is kept by then, not later
+    // in an end that Wine lets run. A box to confirm would hold the logout
+    // until someone clicks it.
     EXPECT_NE(SendMessageTimeoutW(program.Tool, WM_ENDSESSION, c.Ends, ENDSESSION_LOGOFF,
                                   SMTO_ABORTIFHUNG, 10000, &answer),
               0)
