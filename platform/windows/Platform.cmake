@@ -33,7 +33,8 @@ add_library(markora_platform_display STATIC ${win}/DisplayCheck.cpp)
 target_include_directories(markora_platform_display PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(markora_platform_display PUBLIC Qt6::Core)
 # The session's end, through the application's native event filter.
-add_library(markora_platform_signals STATIC ${win}/EndSignals.cpp ${win}/../EndSignals.h)
+add_library(markora_platform_signals STATIC ${win}/EndSignals.cpp ${win}/ConsoleEvent.h
+  ${win}/../EndSignals.h)
 target_include_directories(markora_platform_signals PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(markora_platform_signals PUBLIC Qt6::Core)
 # The console a windowed program was started from.
